@@ -1,0 +1,68 @@
+#include "client_config/detection.h"
+
+#include "bulletins/extract.h"
+#include "client_location/install_paths.h"
+
+namespace zonvex {
+
+namespace {
+
+// A profile is recognised by the first directory server: the text between two markers of
+// the raw file must equal the expected part of the host. Markers are pattern text: a dot
+// matches any byte. The test-zone prefix is the two octets the test zones share.
+struct Signature {
+    std::string_view start, end, expected;
+    Text DetectionState::*capture;
+    ZoneProfile profile;
+};
+
+constexpr Signature kSignatures[] = {
+    {"198.18.", ".21", "1", &DetectionState::Zone1Capture, ZoneProfile::TestZone1},
+    {"198.18.", ".22", "2", &DetectionState::Zone2Capture, ZoneProfile::TestZone2},
+    {"198.18.", ".24", "3", &DetectionState::Zone3Capture, ZoneProfile::TestZone3},
+    {"login.", ".example", "cf-live", &DetectionState::LiveCapture, ZoneProfile::LiveServers},
+};
+
+constexpr std::string_view kZoneLines[] = {
+    "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为体验服一区",
+    "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为体验服二区",
+    "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为体验服三区",
+    "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为正服",
+};
+constexpr std::string_view kVersionLine = "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端版本号为：";
+constexpr std::string_view kDetectionFailed = "你好，非常抱歉，我们判断您的客户端失败了";
+
+}  // namespace
+
+void LoadVersionData(Program& p, const Text& path) {
+    p.state.VersionData.load(p.platform.files.read(path).value_or(std::string()));
+}
+
+std::optional<ZoneProfile> ClassifyDirServer(DetectionState& d) {
+    // All four captures are always taken, then compared in profile order.
+    for (const Signature& s : kSignatures) d.*s.capture = ExtractByPattern(s.start, s.end, d.DirServerText);
+    for (const Signature& s : kSignatures)
+        if (!(d.*s.capture).empty() && d.*s.capture == s.expected) return s.profile;
+    return std::nullopt;
+}
+
+void DetectLocalClient(Program& p) {
+    DetectionState& d = p.state.Detection;
+    // 1-2. The version, kept from an earlier read when this one finds none.
+    LoadVersionData(p, p.state.ClientDir + Text(kVersionDataSuffix));
+    if (auto version = p.state.VersionData.getText(kVersionElementPath)) d.DetectedVersion = *version;
+    // 3-5. The directory servers as raw text, comments included, never parsed as XML.
+    d.DirServerText = UpToFirstZero(p.platform.files.read(p.state.ClientDir + Text(kDirServerSuffix)).value_or(""));
+    std::optional<ZoneProfile> profile = ClassifyDirServer(d);
+    // 6. The status lines; on failure the version line keeps what it showed.
+    if (!profile) {
+        p.ui.setText(Window::Main, "透明标签1", Text(kDetectionFailed));
+        return;
+    }
+    p.ui.setText(Window::Main, "透明标签1", Text(kZoneLines[static_cast<int>(*profile)]));
+    p.ui.setText(Window::Main, "透明标签2", Text(kVersionLine) + d.DetectedVersion);
+}
+
+bool SpeakText(Program& p, const Text& text) { return p.platform.voice.speak(text); }
+
+}  // namespace zonvex
