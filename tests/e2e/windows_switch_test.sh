@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# End to end on Windows: the real zonvex.exe under Wine on an X display (run under xvfb-run),
+# a sample installation in a Wine prefix of its own, the sample pages served on 127.0.0.1.
+# Drives it as a user would, then checks the installation's files byte for byte, that the
+# launcher was started, and that the skin library was written beside the program, hidden.
+#   windows_switch_test.sh ZONVEX_EXE QQLOGIN_EXE WRITE_PROFILE_TOOL SOURCE_ROOT PORT
+set -euo pipefail
+zonvex="$1"
+qqlogin="$2"
+write_profile="$3"
+root="$4"
+port="$5"
+source "$root/scripts/lib/sample.sh"
+source "$root/scripts/lib/x-driver.sh"
+
+work="$(mktemp -d)"
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${SAMPLE_SERVER:-}" ] && kill "$SAMPLE_SERVER" 2>/dev/null || true
+  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- program's output:" >&2
+  cat "$work/zonvex.log" >&2 || true
+  exit 1
+}
+
+export WINEPREFIX="$work/prefix"
+make_windows_sample "$WINEPREFIX" "$write_profile" "$qqlogin"
+serve_sample_pages "$root" "$work/site" "$port"
+install="$WINEPREFIX/drive_c/游戏/穿越火线"
+# A folder of its own, as a player's download folder: the first start writes the skin
+# library there.
+mkdir -p "$work/程序"
+cp "$zonvex" "$work/程序/zonvex.exe"
+
+expect_profile() {
+  local expected="$work/expected-$1-$2"
+  mkdir -p "$expected/RUDE/config"
+  "$write_profile" "$expected" "$1" "$2"
+  for file in RUDE/config/dirserver.xml RUDE/config/VersionServerConfig.xml RUDE/mmog_data.xml; do
+    cmp -s "$install/$file" "$expected/$file" || fail "$file is not the $1 file with version $2"
+  done
+  ls -A "$install/RUDE" "$install/RUDE/config" | grep -qv -e '^config$' -e '^mmog_data.xml$' \
+    -e '^dirserver.xml$' -e '^VersionServerConfig.xml$' && fail "a temporary file was left behind"
+  return 0
+}
+
+start="【Vorlan】Zonvex - 请选择您的客户端地址"
+main="【Vorlan】Zonvex"
+"$root/scripts/lib/wine-run" "$work/程序/zonvex.exe" >"$work/zonvex.log" 2>&1 &
+pid=$!
+window_named "$start" >/dev/null || fail "StartWindow did not open"
+
+click_in "$start" 60 130          # 分组框1's 搜索CF客户端地址: the registry lookup finds the installation
+dismiss || fail "no announcement when MainWindow opened"
+window_named "$main" >/dev/null || fail "MainWindow did not open"
+sleep 5                           # the first tick brings the recommendations
+click_in "$main" 60 132           # 转换到体验服一区 with the field empty
+dismiss || fail "no auto-fill message"
+dismiss || fail "no success message for zone 1"
+expect_profile 1 1.0.331.601
+
+for _ in $(seq 50); do [ -s "$install/launcher.log" ] && break; sleep 0.2; done
+[ "$(wc -l < "$install/launcher.log" 2>/dev/null || echo 0)" -eq 1 ] || fail "the launcher was not started once"
+grep -q '程序$' "$install/launcher.log" || fail "the launcher did not start in the program's folder: $(cat "$install/launcher.log")"
+
+library="$work/程序/SkinH_EL.dll"
+[ -s "$library" ] || fail "SkinH_EL.dll was not written beside the program"
+attributes="$(python3 -c 'import os, sys; print(os.getxattr(sys.argv[1], "user.DOSATTRIB").decode())' "$library" 2>/dev/null || true)"
+[ "$attributes" = "0x2" ] || fail "SkinH_EL.dll is not hidden (user.DOSATTRIB: '$attributes')"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+echo "PASS: zonvex.exe switched to 体验服一区 with the recommended version and started QQLogin.exe"
