@@ -1,9 +1,8 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/linux/linux_platform.h"
 
@@ -11,11 +10,18 @@ namespace zonvex::linux_platform {
 
 namespace {
 
+// A file of /proc, read whole. A process may end while it is read, which fails the read
+// (ESRCH); a stream of the C++ library would throw then, whatever it was told.
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && content.size() <= kMaxFileSize)
+        content.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    if (n != 0) return std::nullopt;  // failed, or beyond any size /proc gives
     return content;
 }
 
