@@ -53,6 +53,63 @@ def serve(folder, port):
     return server
 
 
+class CountingHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves a folder as http.server does (Last-Modified, and 304 for an unchanged file
+    asked about with If-Modified-Since), counting every byte it sends."""
+    sent = 0
+
+    def setup(self):
+        super().setup()
+        write = self.wfile.write
+
+        def counted(data):
+            CountingHandler.sent += len(data)
+            return write(data)
+        self.wfile.write = counted
+
+    def log_message(self, *args):
+        pass
+
+
+def hour_of_ticks(build, tmp, root, port):
+    """Bytes sent for an hour of ticks (1200, one every 3 s) against an unchanging 1 MiB
+    versions page and the sample bulletin page: with the reader's conditional reads, and
+    with a reader that never asks whether a page changed."""
+    site = make_site(tmp, root, port)
+    versions = open(f"{site}/versions.html", encoding="utf-8").read()
+    filler = "<p>体验服公告：今晚维护，版本更新说明。</p>\n"
+    open(f"{site}/versions.html", "w", encoding="utf-8").write(filler * ((1 << 20) // len(filler.encode())) + versions)
+    handler = lambda *a, **k: CountingHandler(*a, directory=site, **k)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    urls = [f"http://127.0.0.1:{port}/{page}.html" for page in ("versions", "bulletin")]
+    sent = {}
+    for mode in ("conditional", "--forget"):
+        CountingHandler.sent = 0
+        subprocess.run([f"{build}/bench/zonvex_page_reads", "1200", *urls] + ([mode] if mode == "--forget" else []),
+                       check=True)
+        sent[mode] = CountingHandler.sent
+    server.shutdown()
+    server.server_close()
+    return sent["conditional"], sent["--forget"]
+
+
+def worst_answer(build, tmp, install, port, env):
+    """The worst lateness of the window's events while MainWindow's reads wait on a server
+    that accepts connections and never answers."""
+    import socket
+    silent = socket.socket()
+    silent.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    silent.bind(("127.0.0.1", port))
+    silent.listen(64)
+    try:
+        out = subprocess.run([f"{build}/bench/zonvex_startup_probe", "answer", install], env=env, check=True,
+                             capture_output=True, text=True).stdout
+    finally:
+        silent.close()
+    return float(out.split()[-1])
+
+
 def make_installation(build, install):
     """A client installation set to the live servers."""
     os.makedirs(f"{install}/RUDE/config")
@@ -156,7 +213,13 @@ def main():
             measured["main"].append(spawn([probe, "main", install], env)[1])
         server.shutdown()
         server.server_close()
+        answers = [worst_answer(build, tmp, install, port, env) for _ in range(3)]
+        conditional, unconditional = hour_of_ticks(build, f"{tmp}/hour", root, port)
     m = {name: statistics.median(values) for name, values in measured.items()}
+    row("an hour of ticks, 1 MiB versions page unchanged: bytes sent (vs reads that never ask)",
+        conditional / (1 << 20), unconditional / (1 << 20), "MiB", "<= 0.01")
+    notes = [f"worst lateness of a window event while a tick's reads wait on a silent server: "
+             f"{max(answers):.0f} ms (3 runs of 6 s, target <= 50 ms)"]
     row("start-up until StartWindow is shown (vs an empty Qt window)", m["start"], m["empty"], "ms", "(old floor)")
     row("start-up (fair: a Qt window with one Chinese label)", m["start"], m["label"], "ms", "<= 1.3")
     row("peak memory, MainWindow after the first tick (vs an empty Qt window)", m["main"], m["empty rss"], "MiB",
@@ -164,7 +227,7 @@ def main():
     row("peak memory (fair: one Chinese label and one libcurl read of the same pages)", m["main"],
         m["label and pages rss"], "MiB", "<= 1.3")
 
-    notes = [windows_figures(windows, build, root, port, row)] if windows else []
+    notes += [windows_figures(windows, build, root, port, row)] if windows else []
 
     width = max(len(r[0]) for r in rows)
     print(f"{'figure':<{width}}  {'ours':>12}  {'floor':>12}  {'ratio':>6}  target")

@@ -39,8 +39,10 @@ void TickBench(benchmark::State& state) {
     t.http.through = &curl;
     t.program.pages = {Served().server.url("/versions"), Served().server.url("/bulletin")};
     t.ui.open(Window::Main);
+    t.ui.workOnRequest = true;  // each tick's reads are run and applied in the loop
     for (auto _ : state) {
         OnRecommendationTick(t.program);
+        t.ui.finishWork();
         t.http.requests.clear();
     }
     if (t.state().PatchLink != "http://dl.test/patch.exe") state.SkipWithError("the tick read nothing");

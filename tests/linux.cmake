@@ -30,8 +30,18 @@ target_link_libraries(zonvex_status_lines PRIVATE zonvex_test_support zonvex_pla
 add_test(NAME end_to_end_switch_test
   COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/switch_test.sh
           $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
-set_tests_properties(end_to_end_switch_test PROPERTIES TIMEOUT 300
+set_tests_properties(end_to_end_switch_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
   ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8")
+
+# The same program against a server that never answers, on the same port.
+find_package(X11 REQUIRED)
+add_executable(zonvex_close_window e2e/close_window.c)
+target_link_libraries(zonvex_close_window PRIVATE X11::X11)
+add_test(NAME end_to_end_silent_server_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/silent_server_test.sh
+          $<TARGET_FILE:zonvex_close_window> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>)
+set_tests_properties(end_to_end_silent_server_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
+  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
 
 # Skins: the real library, skins and loader.
 add_library(zonvex_recording_skin_library MODULE skin/recording_library.cpp)

@@ -8,10 +8,7 @@ namespace zonvex {
 
 void OnStartWindowCreated(Program& p) { AttachSkin(p, kStartWindowSkin); }
 
-void OnMainWindowCreated(Program& p) {
-    AnnounceAndStartRefreshing(p);
-    DetectLocalClient(p);
-}
+void OnMainWindowCreated(Program& p) { AnnounceAndStartRefreshing(p, DetectLocalClient); }
 
 void OnDownloadWindowCreated(Program& p) { CutDownloadLinks(p); }
 

@@ -2,6 +2,8 @@
 
 #include "bulletins/extract.h"
 
+#include <memory>
+
 namespace zonvex {
 
 namespace {
@@ -39,21 +41,42 @@ std::array<Text, 9> DownloadLinksOf(std::string_view bulletinPage) {
     return links;
 }
 
-void AnnounceAndStartRefreshing(Program& p) {
-    SharedState& s = p.state;
-    s.BulletinPageText = ReadPage(p.platform.http, p.pages.bulletinPage);
-    s.AnnouncementText = ExtractBetween(s.BulletinPageText, kAnnouncementMarker, kValueEnd);
-    p.ui.message(s.AnnouncementText);
-    p.ui.setTimerPeriod(Window::Main, kRefreshTimer, kRefreshPeriodMs);
+void AnnounceAndStartRefreshing(Program& p, std::function<void(Program&)> then) {
+    // The read waits on the maker's server; the window answers meanwhile.
+    auto page = std::make_shared<Text>();
+    p.ui.runInBackground(
+        Window::Main, {}, [&http = p.platform.http, url = p.pages.bulletinPage, page] { *page = ReadPage(http, url); },
+        [&p, page, then = std::move(then)] {
+            SharedState& s = p.state;
+            s.BulletinPageText = std::move(*page);
+            s.AnnouncementText = ExtractBetween(s.BulletinPageText, kAnnouncementMarker, kValueEnd);
+            p.ui.message(s.AnnouncementText);
+            p.ui.setTimerPeriod(Window::Main, kRefreshTimer, kRefreshPeriodMs);
+            then(p);
+        });
 }
 
 void OnRecommendationTick(Program& p) {
-    SharedState& s = p.state;
-    s.VersionsPageText = ReadPage(p.platform.http, p.pages.versionsPage);
-    const std::array<Text, 4> versions = RecommendedVersions(s.VersionsPageText);
-    for (size_t i = 0; i < versions.size(); ++i) p.ui.setText(Window::Main, kRecommendationRows[i].label, versions[i]);
-    s.BulletinPageText = ReadPage(p.platform.http, p.pages.bulletinPage);
-    s.PatchLink = PatchLinkOf(s.BulletinPageText);
+    struct Pages {
+        Text versions, bulletin;
+    };
+    auto pages = std::make_shared<Pages>();
+    // A tick that comes while the last one's reads still wait does nothing.
+    p.ui.runInBackground(
+        Window::Main, kRefreshTimer,
+        [&http = p.platform.http, addresses = p.pages, pages] {
+            pages->versions = ReadPage(http, addresses.versionsPage);
+            pages->bulletin = ReadPage(http, addresses.bulletinPage);
+        },
+        [&p, pages] {
+            SharedState& s = p.state;
+            s.VersionsPageText = std::move(pages->versions);
+            const std::array<Text, 4> versions = RecommendedVersions(s.VersionsPageText);
+            for (size_t i = 0; i < versions.size(); ++i)
+                p.ui.setText(Window::Main, kRecommendationRows[i].label, versions[i]);
+            s.BulletinPageText = std::move(pages->bulletin);
+            s.PatchLink = PatchLinkOf(s.BulletinPageText);
+        });
 }
 
 void CutDownloadLinks(Program& p) { p.state.DownloadLinks = DownloadLinksOf(p.state.BulletinPageText); }

@@ -3,6 +3,7 @@
 // zone; the bulletin page carries an announcement, the manual patch and the download links.
 // Every value on them stands between fixed markers (see the README's page conventions).
 #include <array>
+#include <functional>
 #include <string>
 
 #include "program/program.h"
@@ -58,11 +59,14 @@ std::array<Text, 4> RecommendedVersions(std::string_view versionsPage);
 Text PatchLinkOf(std::string_view bulletinPage);
 std::array<Text, 9> DownloadLinksOf(std::string_view bulletinPage);
 
-// MainWindow's creation up to detection: reads the bulletin page, shows its announcement
-// (empty or not) and waits for the user, then starts the recommendation timer.
-void AnnounceAndStartRefreshing(Program& p);
-// Each tick of MainWindow's timer: rereads both pages, rewrites the four recommendation
-// labels and the patch link.
+// MainWindow's creation: reads the bulletin page, shows its announcement (empty or not)
+// and waits for the user, starts the recommendation timer, then runs `then`. The read runs
+// in the background: the window answers meanwhile, and when it closes before the read
+// ends, nothing of this follows.
+void AnnounceAndStartRefreshing(Program& p, std::function<void(Program&)> then);
+// Each tick of MainWindow's timer: rereads both pages in the background, then rewrites the
+// four recommendation labels and the patch link. A tick while the last one's reads still
+// run does nothing; what a read finds after the timer was stopped is not applied.
 void OnRecommendationTick(Program& p);
 
 // DownloadWindow's creation: cuts the nine links from the bulletin page as last read.

@@ -61,7 +61,10 @@ public:
 
 class Http {
 public:
-    // The response body of a GET that uses no cached copy; empty when the read failed.
+    // The response body of a GET that goes to the server, empty when the read failed. Once
+    // an address has given a full answer that names its version, the read asks whether the
+    // page changed since, and "not modified" gives that answer's body again. Safe to call
+    // from several threads at once (reads run on workers, see runInBackground).
     virtual std::string get(const std::string& url) = 0;
     virtual ~Http() = default;
 };

@@ -67,6 +67,15 @@ public:
     // Title "信息：", the text, an OK button only, no icon, no owner, modal for the
     // program's windows; returns when dismissed. Timers keep ticking meanwhile.
     virtual void message(const Text&) = 0;
+    // Work that waits on the network runs away from the user-interface thread, so the
+    // windows keep answering: `work` runs on a worker and touches only what it was given;
+    // `apply` then runs on the user-interface thread as an event of its own. The work
+    // belongs to `control` of the window (a timer, or the empty name for the window
+    // itself): `apply` is dropped when the window has been closed since, when that timer
+    // has been stopped since, or when the program ends first. While work of that control
+    // is still running, asking again starts nothing and returns false.
+    virtual bool runInBackground(Window, std::string_view control, std::function<void()> work,
+                                 std::function<void()> apply) = 0;
     // The folder chosen in a folder dialog, as a path text; nothing when cancelled.
     virtual std::optional<Text> browseFolder(const Text& prompt) = 0;
     // Shows the text and ends the process at once, releasing nothing.

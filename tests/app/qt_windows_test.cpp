@@ -121,10 +121,26 @@ TEST(QtWindowsTest, AHugeAnnouncementIsShownShortened) {
     MessageDismisser dismisser;
     t.ui.open(Window::Start);
     t.ui.setText(Window::Start, "编辑框1", "C:\\cf");
-    ASSERT_EQ(dismisser.seen().size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; })) << "the announcement comes once its read ends";
     EXPECT_EQ(FromQString(dismisser.seen()[0].text), ShortenedForMessageBox(Utf8ToGbk(huge)));
     EXPECT_TRUE(dismisser.seen()[0].text.endsWith(ToQString("……")));
     EXPECT_EQ(t.program.state.AnnouncementText, Utf8ToGbk(huge)) << "the program keeps the whole text";
+}
+
+// A page can put megabytes between two markers: the label keeps the whole caption but lays
+// out only what its window can show, so the window goes on answering.
+TEST(QtWindowsTest, ALabelLaysOutOnlyWhatItsWindowShows) {
+    QtTestProgram t;
+    MessageDismisser announcement;
+    t.ui.open(Window::Main);
+    for (const Text& caption : {Text(16u << 20, '9'), Text(16u << 20, '\n'), Text(4u << 20, '\xce') + "\xac"}) {
+        t.ui.setText(Window::Main, "透明标签9", caption);
+        EXPECT_EQ(t.ui.text(Window::Main, "透明标签9"), caption);
+        auto* label = Control<QLabel>(t.ui, Window::Main, "透明标签9");
+        EXPECT_LT(label->text().size(), 10000);
+    }
+    t.ui.setText(Window::Main, "透明标签9", "1.0.331");
+    EXPECT_TRUE(Control<QLabel>(t.ui, Window::Main, "透明标签9")->text().contains(QStringLiteral("1.0.331")));
 }
 
 TEST(QtWindowsTest, TimersTickWhileAMessageBoxIsOpen) {
@@ -132,7 +148,8 @@ TEST(QtWindowsTest, TimersTickWhileAMessageBoxIsOpen) {
     t.files.addFile("C:\\cf\\crossfire.exe");
     MessageDismisser dismisser;
     t.ui.open(Window::Start);
-    t.ui.setText(Window::Start, "编辑框1", "C:\\cf");  // MainWindow's announcement is dismissed at once
+    t.ui.setText(Window::Start, "编辑框1", "C:\\cf");
+    ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; }));  // MainWindow's announcement
     int ticks = 0;
     QTimer* timer = t.ui.widget(Window::Main)->findChild<QTimer*>(ToQString("时钟1"));
     ASSERT_NE(timer, nullptr);
@@ -153,7 +170,7 @@ TEST(QtWindowsTest, MainWindowAnnouncesThenItsTimerRefreshesTheRecommendations) 
     MessageDismisser dismisser;
     t.ui.open(Window::Start);
     t.ui.setText(Window::Start, "编辑框1", "C:\\cf");
-    ASSERT_EQ(dismisser.seen().size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; })) << "the announcement comes once its read ends";
     EXPECT_EQ(dismisser.seen()[0].text, ToQString("今晚维护"));
     QTimer* timer = t.ui.widget(Window::Main)->findChild<QTimer*>(ToQString("时钟1"));
     ASSERT_NE(timer, nullptr);

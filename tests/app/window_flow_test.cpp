@@ -20,8 +20,12 @@ protected:
 };
 
 TEST_F(WindowFlowTest, StartToMainOpensTheNewWindowBeforeClosingTheOld) {
-    t.ui.whileMessageShown = [&](const Text&) { EXPECT_TRUE(t.ui.isOpen(Window::Start)); };
+    bool startOpenWhenMainOpened = false;
+    t.ui.log = [&](const std::string& what) {
+        if (what == "open " + std::to_string(static_cast<int>(Window::Main))) startOpenWhenMainOpened = t.ui.isOpen(Window::Start);
+    };
     Accept("C:\\cf");
+    EXPECT_TRUE(startOpenWhenMainOpened);
     EXPECT_TRUE(t.ui.isOpen(Window::Main));
     EXPECT_FALSE(t.ui.isOpen(Window::Start));
     EXPECT_FALSE(t.ui.ended());

@@ -93,6 +93,90 @@ TEST_F(BulletinsTest, EveryNewMainWindowAnnouncesAgain) {
     EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 3000);
 }
 
+// The reads wait on the maker's server away from the windows: what they find is applied
+// when they end, only to the window (and running timer) that asked for it.
+class BackgroundReadsTest : public BulletinsTest {
+protected:
+    void SetUp() override {
+        BulletinsTest::SetUp();
+        t.ui.open(Window::Start);
+        t.ui.workOnRequest = true;
+    }
+    // MainWindow open, its announcement dismissed and its timer running.
+    void OpenMainAndAnnounce() {
+        OpenMain();
+        ASSERT_TRUE(t.ui.finishWork());
+    }
+};
+
+TEST_F(BackgroundReadsTest, TheAnnouncementComesWhenItsReadEnds) {
+    OpenMain();
+    EXPECT_TRUE(t.ui.isOpen(Window::Main)) << "the window is there while the page is read";
+    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 0);
+    EXPECT_EQ(t.ui.text(Window::Main, "透明标签1"), "请稍等，正在判断...");
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{"今晚八点维护"});
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 3000);
+    EXPECT_NE(t.ui.text(Window::Main, "透明标签1"), "请稍等，正在判断...") << "detection follows the box";
+}
+
+TEST_F(BackgroundReadsTest, AMainWindowClosedDuringItsReadGetsNothing) {
+    OpenMain();
+    t.ui.press(Window::Main, "超级链接框6");
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_EQ(t.state().BulletinPageText, "");
+    EXPECT_EQ(t.state().AnnouncementText, "");
+    EXPECT_FALSE(t.ui.isOpen(Window::Main));
+}
+
+TEST_F(BackgroundReadsTest, ATickWhileTheLastTicksReadsRunDoesNothing) {
+    OpenMainAndAnnounce();
+    t.http.requests.clear();
+    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, kTimer);
+    EXPECT_EQ(Labels(), std::vector<Text>(4, "获取中....")) << "nothing is applied before the reads end";
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_FALSE(t.ui.finishWork()) << "the ticks that came meanwhile read nothing";
+    EXPECT_EQ(t.http.requests, (std::vector<std::string>{testing::kVersionsPage, testing::kBulletinPage}));
+    EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
+    EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
+    t.ui.tick(Window::Main, kTimer);
+    EXPECT_TRUE(t.ui.finishWork()) << "once applied, the next tick reads again";
+}
+
+// A switch, the download window and the links see the values as last applied, never
+// what a read still under way will bring.
+TEST_F(BackgroundReadsTest, ReadsUnderWayWhenTheTimerStopsAreDropped) {
+    OpenMainAndAnnounce();
+    t.ui.tick(Window::Main, kTimer);
+    ASSERT_TRUE(t.ui.finishWork());
+    Serve(U8(u8"体验服一：9.9版本"), U8(u8"手动补丁：（http://new）一区最新完整版客户端下载地址：（http://new/1f）"));
+    t.ui.tick(Window::Main, kTimer);
+    t.ui.press(Window::Main, "超级链接框5");
+    EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f");
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
+    EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
+    EXPECT_EQ(t.state().BulletinPageText, Utf8ToGbk(kBulletin));
+}
+
+TEST_F(BackgroundReadsTest, ANewMainWindowIsNotHeldUpByTheOldOnesReads) {
+    OpenMainAndAnnounce();
+    t.ui.tick(Window::Main, kTimer);
+    t.ui.press(Window::Main, "超级链接框6");
+    OpenMain();
+    ASSERT_TRUE(t.ui.finishWork());  // the old window's tick: dropped
+    ASSERT_TRUE(t.ui.finishWork());  // the new window's announcement
+    EXPECT_EQ(t.ui.messages, (std::vector<Text>{"今晚八点维护", "今晚八点维护"}));
+    EXPECT_EQ(Labels(), std::vector<Text>(4, "获取中...."));
+    t.ui.tick(Window::Main, kTimer);
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
+}
+
 TEST_F(BulletinsTest, DownloadLinksFollowTheLinkRule) {
     struct Case {
         const char* control;

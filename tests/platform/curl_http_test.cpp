@@ -2,6 +2,9 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/linux/linux_platform.h"
 #include "support/page_server.h"
@@ -123,6 +126,143 @@ TEST(CurlHttpTest, SilentAndTricklingServersAreGivenUpOn) {
         EXPECT_EQ(http.get(url), "") << url;
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(4 * CurlHttp::kTimeoutSeconds)) << url;
     }
+}
+
+// What a server says of a page's version, and whether it honours a question about it.
+struct VersionedServer {
+    std::string etag, lastModified;
+    bool honoursConditions = true;
+};
+
+// After a full answer that names its version, the next read asks whether the page changed;
+// "not modified" gives the last body again, and a server that names no version, or ignores
+// the question, sees nothing different.
+TEST(CurlHttpTest, UnchangedPagesAreAnsweredWithNotModified) {
+    struct Case {
+        const char* name;
+        VersionedServer server;
+        const char* expectedIfNoneMatch;
+        const char* expectedIfModifiedSince;
+        bool secondIsFull;
+    };
+    const Case cases[] = {
+        {"both validators", {"\"v1\"", "Sat, 12 Dec 2026 10:00:00 GMT"}, "\"v1\"", "Sat, 12 Dec 2026 10:00:00 GMT", false},
+        {"ETag only", {"W/\"abc\"", ""}, "W/\"abc\"", "", false},
+        {"Last-Modified only", {"", "Sat, 12 Dec 2026 10:00:00 GMT"}, "", "Sat, 12 Dec 2026 10:00:00 GMT", false},
+        {"no validators", {"", ""}, "", "", true},
+        {"conditions ignored", {"\"v1\"", "", false}, "\"v1\"", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = "体验服一：1.0.1版本" + std::string(100000, 'x');
+        std::mutex mutex;
+        std::vector<httplib::Request> requests;
+        PageServer server([&](httplib::Server& s) {
+            s.Get("/versions", [&](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(mutex);
+                requests.push_back(req);
+                if (!c.server.etag.empty()) res.set_header("ETag", c.server.etag);
+                if (!c.server.lastModified.empty()) res.set_header("Last-Modified", c.server.lastModified);
+                const bool unchanged = (req.has_header("If-None-Match") || req.has_header("If-Modified-Since"));
+                if (c.server.honoursConditions && unchanged) {
+                    res.status = 304;
+                    return;
+                }
+                res.set_content(page, "text/html");
+            });
+        });
+        CurlHttp http;
+        EXPECT_EQ(http.get(server.url("/versions")), page);
+        EXPECT_EQ(http.get(server.url("/versions")), page);
+        EXPECT_EQ(http.get(server.url("/versions")), page);
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_FALSE(requests[0].has_header("If-None-Match") || requests[0].has_header("If-Modified-Since"));
+        for (size_t i = 1; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].get_header_value("If-None-Match"), c.expectedIfNoneMatch);
+            EXPECT_EQ(requests[i].get_header_value("If-Modified-Since"), c.expectedIfModifiedSince);
+            EXPECT_EQ(requests[i].get_header_value("Cache-Control"), "no-cache") << "still asks for a fresh answer";
+        }
+    }
+}
+
+// A changed page brings its new version, which the next read asks about; a failed read
+// leaves the last full answer standing; "not modified" to a read that asked nothing is
+// read like any other answer.
+TEST(CurlHttpTest, TheLastFullAnswerIsTheOneAskedAbout) {
+    std::mutex mutex;
+    std::string version = "\"1\"", body = "first";
+    bool fail = false;
+    std::vector<httplib::Request> requests;
+    PageServer server([&](httplib::Server& s) {
+        s.Get("/page", [&](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            requests.push_back(req);
+            if (fail) return Stream(res, 'x', 1 << 20, std::chrono::milliseconds(0), CurlHttp::kMaxBody + 1);
+            res.set_header("ETag", version);
+            if (req.get_header_value("If-None-Match") == version) res.status = 304;
+            else res.set_content(body, "text/html");
+        });
+        s.Get("/always-304", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
+    });
+    CurlHttp http;
+    const std::string url = server.url("/page");
+    EXPECT_EQ(http.get(url), "first");
+    {
+        std::lock_guard lock(mutex);
+        version = "\"2\"";
+        body = "second";
+    }
+    EXPECT_EQ(http.get(url), "second");
+    EXPECT_EQ(http.get(url), "second");
+    {
+        std::lock_guard lock(mutex);
+        fail = true;
+    }
+    EXPECT_EQ(http.get(url), "") << "too large";
+    {
+        std::lock_guard lock(mutex);
+        fail = false;
+    }
+    EXPECT_EQ(http.get(url), "second");
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[1].get_header_value("If-None-Match"), "\"1\"");
+    EXPECT_EQ(requests[2].get_header_value("If-None-Match"), "\"2\"");
+    EXPECT_EQ(requests[4].get_header_value("If-None-Match"), "\"2\"");
+    EXPECT_EQ(http.get(server.url("/always-304")), "");
+}
+
+// The program ending must not wait out a silent server: aborting ends the read under way at
+// once, and every read after it gives the empty body without asking. The bound is far
+// below the time-out: it shows the read did not wait it out.
+TEST(CurlHttpTest, AbortingEndsReadsAtOnce) {
+    SilentSocket silent;
+    PageServer server;
+    server.serve("/page", "text");
+    CurlHttp http;
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
+    std::string body = "unread";
+    std::thread reader([&] { body = http.get(url); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = Clock::now();
+    http.abortReads();
+    reader.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(CurlHttp::kTimeoutSeconds) / 2);
+    EXPECT_EQ(body, "");
+    EXPECT_EQ(http.get(server.url("/page")), "");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(CurlHttpTest, ReadsRunOnSeveralThreadsAtOnce) {
+    PageServer server;
+    CurlHttp http;
+    std::vector<std::thread> readers;
+    std::vector<std::string> bodies(8);
+    for (size_t i = 0; i < bodies.size(); ++i) server.serve("/" + std::to_string(i), std::string(50000, char('a' + i)));
+    for (size_t i = 0; i < bodies.size(); ++i)
+        readers.emplace_back([&, i] { bodies[i] = http.get(server.url("/" + std::to_string(i))); });
+    for (auto& reader : readers) reader.join();
+    for (size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], std::string(50000, char('a' + i)));
 }
 
 }  // namespace

@@ -15,8 +15,23 @@ void FakeWindowSystem::runEvent(const std::function<void()>& event) {
         for (Window w : closes) {
             windows_.erase(w);
             std::erase_if(timers_, [w](const auto& t) { return t.first.first == w; });
+            background_.windowClosed(w);
         }
+        if (!workOnRequest)
+            while (finishWork()) {
+            }
     }
+}
+
+bool FakeWindowSystem::runInBackground(Window w, std::string_view control, std::function<void()> work,
+                                       std::function<void()> apply) {
+    return isOpen(w) && background_.start(w, control, std::move(work), std::move(apply));
+}
+
+bool FakeWindowSystem::finishWork() {
+    if (!background_.runNext()) return false;
+    runEvent([&] { background_.deliver(); });
+    return true;
 }
 
 void FakeWindowSystem::open(Window w) {
@@ -54,7 +69,9 @@ void FakeWindowSystem::setText(Window w, std::string_view control, const Text& t
 }
 
 void FakeWindowSystem::setTimerPeriod(Window w, std::string_view timer, int ms) {
-    if (windows_.contains(w)) timers_[{w, std::string(timer)}] = ms > 0 ? ms : 0;
+    if (!windows_.contains(w)) return;
+    timers_[{w, std::string(timer)}] = ms > 0 ? ms : 0;
+    if (ms <= 0) background_.timerStopped(w, timer);
 }
 
 int FakeWindowSystem::timerPeriod(Window w, std::string_view timer) const {

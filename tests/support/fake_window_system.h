@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/background_work.h"
 #include "platform/window_system.h"
 
 namespace zonvex::testing {
@@ -22,6 +23,8 @@ public:
     void setText(Window w, std::string_view control, const Text& text) override;
     void setTimerPeriod(Window w, std::string_view timer, int ms) override;
     void message(const Text& text) override;
+    bool runInBackground(Window w, std::string_view control, std::function<void()> work,
+                         std::function<void()> apply) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
     [[noreturn]] void fatal(const Text& text) override;
 
@@ -31,6 +34,12 @@ public:
     void press(Window w, std::string_view control) { fire(w, control, Event::Pressed); }
     void tick(Window w, std::string_view timer) { fire(w, timer, Event::Tick); }
     void closeBox(Window w);
+
+    // Background work runs, and is applied as an event of its own, as soon as the event that
+    // asked for it has returned; with workOnRequest it waits for finishWork().
+    bool workOnRequest = false;
+    // Runs the oldest waiting work and applies it; false when none waits.
+    bool finishWork();
 
     int timerPeriod(Window w, std::string_view timer) const;
     bool ended() const { return started_ && windows_.empty(); }
@@ -58,6 +67,7 @@ private:
     std::vector<Window> pendingCloses_;
     int depth_ = 0;
     bool started_ = false;
+    BackgroundWork background_{[] {}, BackgroundWork::Mode::OnRequest};
 };
 
 }  // namespace zonvex::testing

@@ -1,7 +1,9 @@
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/loaded_library.h"
@@ -10,20 +12,58 @@ namespace zonvex::linux_platform {
 
 namespace {
 
-struct Body {
-    std::string bytes;
+// What one read takes in: the body, and the version the final answer gives its page.
+struct Answer {
+    std::string body;
     bool tooLarge = false;
+    std::string etag, lastModified;
 };
 
-size_t Append(char* data, size_t size, size_t count, void* user) {
-    auto& body = *static_cast<Body*>(user);
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto& answer = *static_cast<Answer*>(user);
     size_t n = size * count;
-    if (n > CurlHttp::kMaxBody - body.bytes.size()) {
-        body.tooLarge = true;
+    if (n > CurlHttp::kMaxBody - answer.body.size()) {
+        answer.tooLarge = true;
         return 0;  // makes libcurl stop with a write error
     }
-    body.bytes.append(data, n);
+    answer.body.append(data, n);
     return n;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// A validator is sent back in a header of our own: only plain printable text of a sane
+// length is kept, so no answer can add a line to the next request.
+std::string Validator(std::string_view line, std::string_view name) {
+    line.remove_prefix(name.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    if (line.size() > 1024) return {};
+    for (char c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return {};
+    return std::string(line);
+}
+
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
+    auto& answer = *static_cast<Answer*>(user);
+    const std::string_view line(data, size * count);
+    if (StartsWithIgnoringCase(line, "HTTP/")) {
+        // Each answer of a redirect chain starts with its status line: only the last counts.
+        answer.etag.clear();
+        answer.lastModified.clear();
+    } else if (StartsWithIgnoringCase(line, "ETag:")) {
+        answer.etag = Validator(line, "ETag:");
+    } else if (StartsWithIgnoringCase(line, "Last-Modified:")) {
+        answer.lastModified = Validator(line, "Last-Modified:");
+    }
+    return size * count;
 }
 
 // libcurl's functions, loaded at the first read: the program starts without mapping libcurl
@@ -32,8 +72,16 @@ size_t Append(char* data, size_t size, size_t count, void* user) {
 struct Curl {
     decltype(&curl_easy_init) easy_init;
     decltype(&curl_easy_setopt) easy_setopt;
-    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
     decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_poll) multi_poll;
+    decltype(&curl_multi_wakeup) multi_wakeup;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_cleanup) multi_cleanup;
     decltype(&curl_slist_append) slist_append;
     decltype(&curl_slist_free_all) slist_free_all;
 
@@ -50,8 +98,17 @@ private:
         Curl c;
         decltype(&curl_global_init) global_init;
         bool found = Bind(library, "curl_global_init", global_init) && Bind(library, "curl_easy_init", c.easy_init) &&
-                     Bind(library, "curl_easy_setopt", c.easy_setopt) && Bind(library, "curl_easy_perform", c.easy_perform) &&
+                     Bind(library, "curl_easy_setopt", c.easy_setopt) &&
+                     Bind(library, "curl_easy_getinfo", c.easy_getinfo) &&
                      Bind(library, "curl_easy_cleanup", c.easy_cleanup) &&
+                     Bind(library, "curl_multi_init", c.multi_init) &&
+                     Bind(library, "curl_multi_add_handle", c.multi_add_handle) &&
+                     Bind(library, "curl_multi_remove_handle", c.multi_remove_handle) &&
+                     Bind(library, "curl_multi_perform", c.multi_perform) &&
+                     Bind(library, "curl_multi_poll", c.multi_poll) &&
+                     Bind(library, "curl_multi_wakeup", c.multi_wakeup) &&
+                     Bind(library, "curl_multi_info_read", c.multi_info_read) &&
+                     Bind(library, "curl_multi_cleanup", c.multi_cleanup) &&
                      Bind(library, "curl_slist_append", c.slist_append) &&
                      Bind(library, "curl_slist_free_all", c.slist_free_all);
         if (!found || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
@@ -63,32 +120,92 @@ private:
 
 std::string CurlHttp::get(const std::string& url) {
     const Curl* curl = Curl::Get();
-    if (!curl) return {};
+    if (!curl || aborted_) return {};
+    std::optional<LastAnswer> last;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = lastAnswers_.find(url); it != lastAnswers_.end()) last = it->second;
+    }
+
     std::unique_ptr<CURL, decltype(curl->easy_cleanup)> easy(curl->easy_init(), curl->easy_cleanup);
     if (!easy) return {};
-    // Appending to a list returns its unchanged head, or null (the list kept) on failure.
-    std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(
-        curl->slist_append(nullptr, "Cache-Control: no-cache"), curl->slist_free_all);
-    if (!headers || !curl->slist_append(headers.get(), "Pragma: no-cache")) return {};
-    Body body;
-    auto set = [&](CURLoption option, auto value) { curl->easy_setopt(easy.get(), option, value); };
-    set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 5L);
-    set(CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
-    set(CURLOPT_TIMEOUT, kTimeoutSeconds);
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_HTTPHEADER, headers.get());
+    std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(nullptr, curl->slist_free_all);
+    std::vector<std::string> lines{"Cache-Control: no-cache", "Pragma: no-cache"};
+    if (last && !last->etag.empty()) lines.push_back("If-None-Match: " + last->etag);
+    if (last && !last->lastModified.empty()) lines.push_back("If-Modified-Since: " + last->lastModified);
+    for (const std::string& line : lines) {
+        // Appending returns the list's head, or null (the list kept) on failure.
+        curl_slist* head = curl->slist_append(headers.get(), line.c_str());
+        if (!head) return {};
+        if (!headers) headers.reset(head);
+    }
+
+    Answer answer;
+    // An option libcurl refuses fails the read: none of them may be left out unnoticed.
+    bool set = true;
+    auto option = [&](CURLoption name, auto value) { set = set && curl->easy_setopt(easy.get(), name, value) == CURLE_OK; };
+    option(CURLOPT_URL, url.c_str());
+    option(CURLOPT_PROTOCOLS_STR, "http,https");
+    option(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    option(CURLOPT_FOLLOWLOCATION, 1L);
+    option(CURLOPT_MAXREDIRS, 5L);
+    option(CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+    option(CURLOPT_TIMEOUT, kTimeoutSeconds);
+    option(CURLOPT_NOSIGNAL, 1L);
+    option(CURLOPT_HTTPHEADER, headers.get());
     // No compressed body is asked for, so none is inflated: one sent unasked arrives as it
     // is, is no UTF-8 and reads as the empty page.
-    set(CURLOPT_USERAGENT, "Zonvex");
-    set(CURLOPT_WRITEFUNCTION, Append);
-    set(CURLOPT_WRITEDATA, &body);
-    // The status is not looked at: an error page's body is read like any other.
-    if (curl->easy_perform(easy.get()) != CURLE_OK || body.tooLarge) return {};
-    return std::move(body.bytes);
+    option(CURLOPT_USERAGENT, "Zonvex");
+    option(CURLOPT_WRITEFUNCTION, AppendBody);
+    option(CURLOPT_WRITEDATA, &answer);
+    option(CURLOPT_HEADERFUNCTION, ReadHeader);
+    option(CURLOPT_HEADERDATA, &answer);
+    if (!set) return {};
+
+    // The read runs in a multi handle of its own, so that abortReads can wake it at once.
+    std::unique_ptr<CURLM, decltype(curl->multi_cleanup)> multi(curl->multi_init(), curl->multi_cleanup);
+    if (!multi || curl->multi_add_handle(multi.get(), easy.get()) != CURLM_OK) return {};
+    {
+        std::lock_guard lock(mutex_);
+        if (aborted_) return {};
+        reading_.insert(multi.get());
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (int running = 1; !aborted_;) {
+        if (curl->multi_perform(multi.get(), &running) != CURLM_OK) break;
+        if (!running) {
+            int left = 0;
+            if (CURLMsg* message = curl->multi_info_read(multi.get(), &left); message && message->msg == CURLMSG_DONE)
+                result = message->data.result;
+            break;
+        }
+        if (curl->multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        reading_.erase(multi.get());
+    }
+    curl->multi_remove_handle(multi.get(), easy.get());
+    if (aborted_ || result != CURLE_OK || answer.tooLarge) return {};
+
+    // The status is not looked at, but for "not modified" after a conditional read: an error
+    // page's body is read like any other.
+    long status = 0;
+    curl->easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status == 304 && last) return *last->body;
+    std::lock_guard lock(mutex_);
+    if (answer.etag.empty() && answer.lastModified.empty())
+        lastAnswers_.erase(url);
+    else
+        lastAnswers_[url] = {answer.etag, answer.lastModified, std::make_shared<const std::string>(answer.body)};
+    return std::move(answer.body);
+}
+
+void CurlHttp::abortReads() {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    // A read under way has loaded libcurl already; with none, nothing is loaded now.
+    for (void* multi : reading_) Curl::Get()->multi_wakeup(static_cast<CURLM*>(multi));
 }
 
 }  // namespace zonvex::linux_platform

@@ -28,6 +28,9 @@ struct Host::Impl {
           skin(prefix, ProgramDirectory(), UserCacheDirectory()),
           platform{files, registry, processes, http, shell, launcher, voice, skin},
           ui(layouts, std::move(dispatch)) {}
+    // The reads under way end first, so that the window system, going next, need not wait
+    // them out to end its workers.
+    ~Impl() { http.abortReads(); }
 
     qt::Application application;
     const Environment environment;

@@ -1,8 +1,12 @@
 #pragma once
 // The platform on Linux, where the client runs under Wine: Windows paths, the registry and
 // processes are read the way Wine itself lays them out.
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/linux/wine_prefixes.h"
@@ -108,17 +112,35 @@ private:
     std::string prefix_, root_;
 };
 
-// Reads pages with libcurl, from the server every time (no cache), over http and https only,
-// redirects included (at most 5). A read that cannot connect within 5 s, takes longer than
-// 5 s in all, or whose body grows beyond 16 MiB fails and gives the empty body, so a dead,
-// stalled or endless server holds the windows up for seconds, not for good. libcurl is
-// loaded at the first read; without it every read is empty.
+// Reads pages with libcurl over http and https only, redirects included (at most 5). Every
+// read goes to the server; once an address has given a full answer that names its version
+// (ETag, Last-Modified), the next read asks whether the page changed since, and "not
+// modified" gives that answer's body again. A read that cannot connect within 5 s, takes
+// longer than 5 s in all, or whose body grows beyond 16 MiB fails and gives the empty body.
+// Reads may run on several threads at once. libcurl is loaded at the first read; without it
+// every read is empty.
 class CurlHttp final : public Http {
 public:
     std::string get(const std::string& url) override;
+    // Ends every read under way at once (each gives the empty body) and makes every later
+    // read give the empty body at once: the program is ending and must not wait out a slow
+    // server.
+    void abortReads();
 
     static constexpr long kTimeoutSeconds = 5;
     static constexpr size_t kMaxBody = 16u << 20;
+
+private:
+    // The last full answer for an address that named its version (ETag, Last-Modified):
+    // the next read asks the server whether the page changed since.
+    struct LastAnswer {
+        std::string etag, lastModified;
+        std::shared_ptr<const std::string> body;
+    };
+    std::mutex mutex_;
+    std::map<std::string, LastAnswer> lastAnswers_;
+    std::set<void*> reading_;  // the multi handles of the reads under way
+    std::atomic<bool> aborted_ = false;
 };
 
 // The skin library through dlopen. Its private copy lives in the user's cache folder.

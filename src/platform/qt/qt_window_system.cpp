@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/label_text.h"
 #include "platform/message_box_text.h"
 #include "platform/qt/pictures.h"
 
@@ -69,12 +70,19 @@ QString DisplayText(const Text& caption) {
     return text;
 }
 
-// A label's lines stand 12 pixels apart, as the layouts expect, whatever the font's own
-// spacing. Some captions come from web pages: they are escaped and never read as markup.
-QString LabelMarkup(const Text& caption) {
-    QString html = DisplayText(caption).toHtmlEscaped();
+// A label's lines stand a fixed pitch apart, as the layouts expect, whatever the font's own
+// spacing. Some captions come from web pages: they are escaped and never read as markup,
+// and only what the label can show in its window is laid out.
+QString LabelMarkup(const Text& caption, const ControlLayout& label, const WindowLayout& window) {
+    QString text = DisplayText(caption);
+    text.truncate(static_cast<qsizetype>(VisibleLength(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
+        label.width, window.height)));
+    QString html = text.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<p style=\"-qt-line-height-type:fixed; line-height:12px; margin:0; white-space:pre-wrap\">") + html + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"-qt-line-height-type:fixed; line-height:%1px; margin:0; white-space:pre-wrap\">")
+               .arg(kLabelLinePitch) +
+           html + QStringLiteral("</p>");
 }
 
 // A label grows downwards when its font needs more room than the layout gives its lines.
@@ -112,7 +120,12 @@ Application::~Application() = default;
 int Application::run() { return QApplication::exec(); }
 
 QtWindowSystem::QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch)
-    : layouts_(layouts), dispatch_(std::move(dispatch)) {}
+    : layouts_(layouts),
+      dispatch_(std::move(dispatch)),
+      wakeTarget_(std::make_unique<QObject>()),
+      background_([this] {
+          QMetaObject::invokeMethod(wakeTarget_.get(), [this] { background_.deliver(); }, Qt::QueuedConnection);
+      }) {}
 
 QtWindowSystem::~QtWindowSystem() {
     for (auto& [window, open] : open_) {
@@ -192,7 +205,7 @@ void QtWindowSystem::build(Window window) {
                     break;
                 }
                 case ControlKind::TransparentLabel: {
-                    auto* label = new QLabel(LabelMarkup(Text(c.caption)), parent);
+                    auto* label = new QLabel(LabelMarkup(Text(c.caption), c, l), parent);
                     label->setTextFormat(Qt::RichText);
                     label->setWordWrap(true);
                     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -256,6 +269,7 @@ void QtWindowSystem::close(Window window) {
     if (it == open_.end()) return;
     QWidget* top = it->second.widget;
     open_.erase(it);
+    background_.windowClosed(window);
     for (QTimer* timer : top->findChildren<QTimer*>()) timer->stop();
     top->deleteLater();  // once the running handler has returned to the event loop
 }
@@ -264,7 +278,10 @@ bool QtWindowSystem::isOpen(Window window) const { return open_.contains(window)
 
 void QtWindowSystem::windowDestroyed(Window window, QWidget* top) {
     auto it = open_.find(window);
-    if (it != open_.end() && it->second.widget == top) open_.erase(it);
+    if (it != open_.end() && it->second.widget == top) {
+        open_.erase(it);
+        background_.windowClosed(window);
+    }
     if (--alive_ == 0) QCoreApplication::quit();
 }
 
@@ -290,7 +307,7 @@ void QtWindowSystem::setText(Window window, std::string_view name, const Text& t
         if (dynamic_cast<Hyperlink*>(w)) {
             label->setText(DisplayText(text));
         } else {
-            label->setText(LabelMarkup(text));
+            label->setText(LabelMarkup(text, *layout(window).control(name), layout(window)));
             FitLabel(label, layout(window).control(name)->height);
         }
     }
@@ -304,8 +321,10 @@ void QtWindowSystem::setTimerPeriod(Window window, std::string_view name, int ms
     auto t = it->second.timers.find(name);
     if (t == it->second.timers.end()) return;
     QTimer* timer = t->second;
-    if (ms <= 0) timer->stop();
-    else if (!timer->isActive() || timer->interval() != ms) timer->start(ms);
+    if (ms <= 0) {
+        timer->stop();
+        background_.timerStopped(window, name);
+    } else if (!timer->isActive() || timer->interval() != ms) timer->start(ms);
 }
 
 void QtWindowSystem::message(const Text& text) {
@@ -313,6 +332,11 @@ void QtWindowSystem::message(const Text& text) {
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+bool QtWindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,
+                                     std::function<void()> apply) {
+    return isOpen(window) && background_.start(window, control, std::move(work), std::move(apply));
 }
 
 std::optional<Text> QtWindowSystem::browseFolder(const Text& prompt) {

@@ -5,8 +5,10 @@
 #include <memory>
 #include <span>
 
+#include "platform/background_work.h"
 #include "platform/window_system.h"
 
+class QObject;
 class QWidget;
 class QTimer;
 class QString;
@@ -43,6 +45,8 @@ public:
     void setText(Window, std::string_view control, const Text&) override;
     void setTimerPeriod(Window, std::string_view timer, int ms) override;
     void message(const Text&) override;
+    bool runInBackground(Window, std::string_view control, std::function<void()> work,
+                         std::function<void()> apply) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
     [[noreturn]] void fatal(const Text&) override;
 
@@ -64,6 +68,10 @@ private:
     Dispatcher dispatch_;
     std::map<Window, OpenWindow> open_;
     int alive_ = 0;  // windows built and not yet destroyed, closing ones included
+    // Finished background work is handed to the user-interface thread as a queued call on
+    // this object; declared before the work, so it outlives the workers being waited for.
+    std::unique_ptr<QObject> wakeTarget_;
+    BackgroundWork background_;
 };
 
 }  // namespace zonvex::qt

@@ -21,6 +21,8 @@ namespace {
 
 // Posted to a closed window: destroy it once no handler runs.
 constexpr UINT kDestroyMessage = WM_APP + 1;
+constexpr UINT kWorkDoneMessage = WM_APP + 2;
+constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
 constexpr UINT_PTR kSubclassId = 0x5A58;  // "ZX"
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
 // The font's pixel size and the distance between a label's lines, as the layouts expect.
@@ -181,10 +183,23 @@ void RegisterWindowClass(WNDPROC proc) {
     RegisterClassExW(&c);  // already registered by an earlier window system: the same class
 }
 
+HWND CreateWorkWindow(WNDPROC proc, void* self) {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = proc;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = kWorkWindowClass;
+    RegisterClassExW(&c);
+    return CreateWindowExW(0, kWorkWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, self);
+}
+
 }  // namespace
 
 Win32WindowSystem::Win32WindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch)
-    : layouts_(layouts), dispatch_(std::move(dispatch)) {
+    : layouts_(layouts),
+      dispatch_(std::move(dispatch)),
+      background_([this] { PostMessageW(workWindow_, kWorkDoneMessage, 0, 0); }) {
+    workWindow_ = CreateWorkWindow(&WorkWindowProc, this);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterWindowClass(&WindowProc);
@@ -207,6 +222,7 @@ Win32WindowSystem::~Win32WindowSystem() {
     std::vector<HWND> windows(closing_.begin(), closing_.end());
     for (const auto& [window, open] : open_) windows.push_back(open.hwnd);
     for (HWND hwnd : windows) DestroyWindow(hwnd);
+    DestroyWindow(workWindow_);
     DeleteObject(font_);
     DeleteObject(linkFont_);
     DeleteObject(picture_);
@@ -256,8 +272,12 @@ const Win32WindowSystem::Control* Win32WindowSystem::controlOf(HWND hwnd) const 
 }
 
 void Win32WindowSystem::dispatch(Window window, std::string_view control, Event event) {
+    runHandler([&] { dispatch_(window, control, event); });
+}
+
+void Win32WindowSystem::runHandler(const std::function<void()>& handler) {
     ++running_;
-    dispatch_(window, control, event);
+    handler();
     // Windows closed meanwhile go once the outermost handler has returned to the loop.
     if (--running_ == 0)
         for (HWND hwnd : closing_) PostMessageW(hwnd, kDestroyMessage, 0, 0);
@@ -329,6 +349,7 @@ void Win32WindowSystem::close(Window window) {
     HWND top = it->second.hwnd;
     for (const auto& [name, timer] : it->second.timers) KillTimer(top, timer.id);
     open_.erase(it);
+    background_.windowClosed(window);
     closing_.insert(top);
     if (running_ == 0) PostMessageW(top, kDestroyMessage, 0, 0);
 }
@@ -448,6 +469,7 @@ void Win32WindowSystem::setTimerPeriod(Window window, std::string_view name, int
     if (ms <= 0) {
         KillTimer(it->second.hwnd, timer.id);
         timer.period = 0;
+        background_.timerStopped(window, name);
     } else if (timer.period != ms) {
         SetTimer(it->second.hwnd, timer.id, static_cast<UINT>(ms), nullptr);
         timer.period = ms;
@@ -475,6 +497,11 @@ std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {
     if (!ok) return std::nullopt;
     path.resize(wcslen(path.c_str()));
     return Narrow(path);
+}
+
+bool Win32WindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,
+                                        std::function<void()> apply) {
+    return isOpen(window) && background_.start(window, control, std::move(work), std::move(apply));
 }
 
 void Win32WindowSystem::fatal(const Text& text) {
@@ -534,6 +561,18 @@ LRESULT CALLBACK Win32WindowSystem::WindowProc(HWND hwnd, UINT message, WPARAM w
     return self ? self->windowMessage(hwnd, message, w, l) : DefWindowProcW(hwnd, message, w, l);
 }
 
+LRESULT CALLBACK Win32WindowSystem::WorkWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    auto* self = reinterpret_cast<Win32WindowSystem*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == kWorkDoneMessage && self) {
+        self->runHandler([self] { self->background_.deliver(); });
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, w, l);
+}
+
 LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_COMMAND: {
@@ -584,7 +623,10 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
             return 0;
         case WM_NCDESTROY: {
             closing_.erase(hwnd);
-            if (auto window = windowOf(hwnd)) open_.erase(*window);
+            if (auto window = windowOf(hwnd)) {
+                open_.erase(*window);
+                background_.windowClosed(*window);
+            }
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             if (--alive_ == 0 && !destroying_) PostQuitMessage(0);
             break;

@@ -4,11 +4,13 @@
 // tests recognise them. Every coordinate of the layouts is scaled to the display's DPI.
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
 
+#include "platform/background_work.h"
 #include "platform/window_system.h"
 
 namespace zonvex::win32 {
@@ -32,6 +34,8 @@ public:
     void setText(Window, std::string_view control, const Text&) override;
     void setTimerPeriod(Window, std::string_view timer, int ms) override;
     void message(const Text&) override;
+    bool runInBackground(Window, std::string_view control, std::function<void()> work,
+                         std::function<void()> apply) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
     [[noreturn]] void fatal(const Text&) override;
 
@@ -72,6 +76,8 @@ private:
     const Control* find(Window, std::string_view name) const;
     std::optional<Window> windowOf(HWND top) const;
     void dispatch(Window, std::string_view control, Event);
+    // Runs an event's handler (or what background work applies); windows it closes go after.
+    void runHandler(const std::function<void()>& handler);
     void showCaption(Control&);
     void paintLabel(HWND, const Control&);
     void paintPicture(const DRAWITEMSTRUCT&);
@@ -80,6 +86,7 @@ private:
     bool moveFocus(HWND from, bool backwards);
 
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK WorkWindowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT windowMessage(HWND, UINT, WPARAM, LPARAM);
     LRESULT controlMessage(HWND, UINT, WPARAM, LPARAM);
@@ -97,6 +104,10 @@ private:
     HFONT font_ = nullptr, linkFont_ = nullptr;
     HCURSOR pointer_ = nullptr;
     HBITMAP picture_ = nullptr;  // the picture button's, premultiplied
+    // A message-only window that finished background work is posted to: message boxes'
+    // own loops dispatch it too, which a message to the thread alone would not get.
+    HWND workWindow_ = nullptr;
+    BackgroundWork background_;
 };
 
 }  // namespace zonvex::win32

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End to end against a server that accepts connections and never answers, as a site gone
+# dark or a firewall that drops packets looks: every page read waits out its time-out. The
+# windows answer meanwhile, the announcement comes only once its read has ended, and
+# closing the last window during a read ends the program at once.
+#   silent_server_test.sh CLOSE_WINDOW_TOOL SOURCE_ROOT PORT PROGRAM...
+# PROGRAM is the command that starts the program (with whatever sets it up for its system);
+# the test sets HOME and WINEPREFIX and serves nothing but silence on PORT.
+set -euo pipefail
+close_window="$1"
+root="$2"
+port="$3"
+shift 3
+source "$root/scripts/lib/sample.sh"
+source "$root/scripts/lib/x-driver.sh"
+source "$root/tests/e2e/checks.sh"
+
+work="$(mktemp -d)"
+pid=
+silent=
+trap 'kill "$silent" 2>/dev/null || true; end_to_end_cleanup' EXIT
+export HOME="$work/home" WINEPREFIX="${WINEPREFIX:-$work/prefix}"
+mkdir -p "$HOME"
+: > "$work/zonvex.log"
+[ -n "${SKIP_SAMPLE_PREFIX:-}" ] || make_sample_prefix "$WINEPREFIX" "$WRITE_PROFILE"
+
+python3 -c '
+import socket, sys, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(64)
+print("listening", flush=True)
+time.sleep(600)' "$port" > "$work/silent.log" &
+silent=$!
+for _ in $(seq 50); do grep -q listening "$work/silent.log" && break; sleep 0.1; done
+
+now_ms() { date +%s%3N; }
+start_window="【Vorlan】Zonvex - 请选择您的客户端地址"
+main_window="【Vorlan】Zonvex"
+
+"$@" >"$work/zonvex.log" 2>&1 &
+pid=$!
+window_named "$start_window" >/dev/null || fail "StartWindow did not open"
+sleep 1
+click_in "$start_window" 60 130    # 搜索CF客户端地址: the registry finds the installation
+window_named "$main_window" >/dev/null || fail "MainWindow did not open"
+
+# The bulletin page's read waits out its time-out: no announcement meanwhile.
+if timeout 3 xdotool search --sync --onlyvisible --name '^信息：$' >/dev/null 2>&1; then
+  fail "the announcement came before its read ended"
+fi
+dismiss || fail "no announcement once the read had ended"
+
+# The timer ticks every 3 s, and each tick's two reads wait 5 s each: a click comes during
+# them and is answered at once.
+sleep 4
+before=$(now_ms)
+click_in "$main_window" 300 272   # 点此重新选择要转换的CF客户端: back to StartWindow
+window_named "$start_window" >/dev/null || fail "StartWindow did not come back"
+answered=$(( $(now_ms) - before ))
+echo "a click during a tick's reads was answered in ${answered} ms"
+[ "$answered" -lt 1000 ] || fail "the click took ${answered} ms while the reads waited"
+
+# MainWindow's last tick is still reading: closing the last window ends the program at once.
+before=$(now_ms)
+"$close_window" "$(window_named "$start_window")"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+ended=$(( $(now_ms) - before ))
+kill -0 "$pid" 2>/dev/null && fail "the program still runs ${ended} ms after its last window closed"
+echo "the program ended ${ended} ms after its last window closed"
+[ "$ended" -lt 1000 ] || fail "ending took ${ended} ms"
+wait "$pid" || fail "the program did not end cleanly (status $?)"
+pid=
+echo "PASS: the windows answer while the pages wait on a silent server"
