@@ -42,14 +42,14 @@ program="$work/unzipped/$folder"
 python3 - "$program" "$version" <<'EOF' || fail "a text of the zip is not as Notepad needs it, or the version differs"
 import re, struct, sys
 program, version = sys.argv[1:]
-readme = open(f"{program}/使用说明.txt", "rb").read()
-assert readme.startswith(b"\xef\xbb\xbf"), "使用说明.txt has no byte-order mark"
-text = readme[3:].decode("utf-8")
-assert "\n" in text and re.search(r"(?<!\r)\n", text) is None, "使用说明.txt has a line end without CR"
-assert version in text and "@" + "VERSION@" not in text, "使用说明.txt does not name the version"
-assert "SkinH_EL.dll" in text and "%LOCALAPPDATA%\\Zonvex\\" in text and "仍要运行" in text
-for name in ("LICENSE.txt", "THIRD-PARTY.txt", "mingw-w64-runtime.txt"):
-    assert re.search(rb"(?<!\r)\n", open(f"{program}/{name}", "rb").read()) is None, f"{name} has a line end without CR"
+for name in ("使用说明.txt", "LICENSE.txt", "THIRD-PARTY.txt", "mingw-w64-runtime.txt"):
+    raw = open(f"{program}/{name}", "rb").read()
+    assert raw.startswith(b"\xef\xbb\xbf"), f"{name} has no byte-order mark"
+    text = raw[3:].decode("utf-8")
+    assert "\n" in text and re.search(r"(?<!\r)\n", text) is None, f"{name} has a line end without CR"
+readme = open(f"{program}/使用说明.txt", encoding="utf-8-sig").read()
+assert version in readme and "@" + "VERSION@" not in readme, "使用说明.txt does not name the version"
+assert "SkinH_EL.dll" in readme and "%LOCALAPPDATA%\\Zonvex\\" in readme and "仍要运行" in readme
 
 exe = open(f"{program}/zonvex.exe", "rb").read()
 pe = struct.unpack_from("<I", exe, 0x3C)[0]
