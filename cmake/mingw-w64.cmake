@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building the Windows program (x86-64) with Debian's MinGW-w64 GCC, POSIX threads.
 # The result is linked statically (libstdc++, libgcc, winpthread): zonvex.exe needs no DLL
 # beside it. Test executables run under Wine (see scripts/lib/wine-run).

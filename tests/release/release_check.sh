@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a release holds, checked as a player and a packager would: the checksums, the zip's
 # files (使用说明.txt as Notepad needs it), one version everywhere, the package's licence
 # fields with lintian and appstreamcli, and zonvex.exe from the zip started under Wine until
