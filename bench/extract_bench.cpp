@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting values out of a large page, beside the bare searches they are built on.
 #include <benchmark/benchmark.h>
 #include <boost/regex.hpp>

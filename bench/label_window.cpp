@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fair floors for start-up and memory: what the program cannot do without, done the
 // simplest way, and then ended the way the probe ends.
 //   zonvex_label_window           a window with one Chinese label, which loads a CJK font as

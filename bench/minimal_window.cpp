@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up and memory: a Qt Widgets program that shows one empty window and
 // ends, the same way the probe does.
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures each figure of Zonvex beside the floor it is built on, in the same run, and prints
 one line per figure: ours, the floor, the ratio and the target.
 

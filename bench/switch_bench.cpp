@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching an installation (three files replaced together, the stamp, detection) beside
 // writing the same three contents plainly.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tick of MainWindow's timer against loopback pages, beside bare libcurl and iconv.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ExtractBetween and ExtractByPattern on any source and markers: start \x01 end \x01 source.
 #include <cstdlib>
 

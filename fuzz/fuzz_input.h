@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splits a fuzzer's input into fields at the byte 0x01, so that one input can carry
 // several texts (markers and a source, or a key, a value name and a file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game managers' files: Lutris' and Bottles' YAML, Heroic's JSON, Steam's VDF. The first
 // byte picks the reader, the rest is the file.
 #include "platform/linux/wine_prefixes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows path texts mapped through a small Wine prefix of the fuzzer's own.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page's bytes as read: UTF-8 to GB18030 (all or nothing), cut at the first zero byte;
 // and the program's GBK texts to UTF-8 and back, as file names go.
 #include <cstdlib>

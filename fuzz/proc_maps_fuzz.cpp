@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The /proc maps reader, which finds the Windows executable mapped into a Wine process. The
 // first field is the process's short name, the rest the maps text.
 #include <cstdlib>

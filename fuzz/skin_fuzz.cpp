@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Skin files as the skin library takes them: unpacked, checked and parsed.
 #include <cstdlib>
 

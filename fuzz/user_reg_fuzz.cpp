@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry reader on any file, looking up the client's value and expanding it with the
 // variables the same file defines (as system.reg and user.reg).
 #include "fuzz_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version-data document: any file loaded, stamped, saved, and the saved bytes loaded
 // again must save the same.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Linux build's own tests: the Wine-convention services on real files, processes and
 # pages, the Qt windows, the skin library, and the real program end to end.
 zonvex_test(platform_test platform/web_address_test.cpp platform/host_paths_test.cpp platform/wine_registry_test.cpp platform/wine_prefixes_test.cpp

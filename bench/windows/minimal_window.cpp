@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up and memory on Windows: a Win32 program that shows one window with
 // one Chinese label and ends, the same way the probe does.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real Windows program, stopped at a chosen point so that its start-up time and memory
 // can be measured from outside under Wine (bench/run.py):
 //   zonvex_startup_probe start          ends once StartWindow is shown (skin attached)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the Windows build takes from Debian as source rather than as a Windows library:
 #   .cache/cross/pugixml/   pugixml's sources (apt-get source), compiled by the cross build;
 #   .cache/cross/include/   the boost/ headers alone, linked, so the cross compiler never

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The ready-made sample that the demo and the end-to-end test run Zonvex on (sourced).
 
 # make_sample_prefix PREFIX WRITE_PROFILE_TOOL

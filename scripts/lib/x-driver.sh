@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Driving Zonvex on an X display as a user would (sourced). Xvfb has no window manager, so
 # every window's client area opens at (50, 50) and controls stand where the layouts put
 # them: a control at (x, y) of MainWindow is at (50 + x, 50 + y) on the screen.

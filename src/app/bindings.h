@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which handler answers which event of which control: a table, like the layouts.
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The handlers that only move between windows, and the windows' creation handlers.
 #include "program/program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The maker's two pages: the versions page names the recommended client version of each
 // zone; the bulletin page carries an announcement, the manual patch and the download links.

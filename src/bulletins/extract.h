@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cutting a value out of a larger text between a start marker and an end marker. Neither
 // operation fails: whatever goes wrong, the result is the empty text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which zone and client version the installation at ClientDir is set to, read back from its
 // files and written into MainWindow's two status lines; and speaking a text aloud.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_config/switch_zone.h"
 
 #include "bulletins/bulletins.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Re-pointing the installation at ClientDir to one zone: its three client files, the
 // version stamped in, then detection, the congratulation, the launcher and the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_config/zone_profiles.h"
 
 // Each file is given line by line, with its line breaks, leading blanks and tabs exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four server targets and the exact bytes of every client file written for them.
 #include <array>

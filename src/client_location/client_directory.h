@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // StartWindow's ways to learn the client's installation folder. Each way only writes the
 // folder edit box; the check runs on every change of its text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where things lie in a client installation. A path is the installation folder followed by
 // one of these suffixes: plain concatenation, no separator added, no normalisation (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/installations.h"
 
 #include "client_location/install_paths.h"

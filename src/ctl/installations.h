@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where zonvexctl looks for client installations when it is not told a folder.
 #include <span>

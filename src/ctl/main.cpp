@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zonvexctl: switches a client installation from the command line, without windows.
 #include <pwd.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform the program really runs on: its services, its window system and its event
 // loop, set up for this process. One implementation per system (Linux with Qt, Windows with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a message box shows of a text. A box grows with its text: a few megabytes of
 // announcement from a page would take the window system over a minute to lay out, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pictures.h"
 
 // ZONVEX_PICTURES is the folder the build rendered the pictures into.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own pictures, one source for every window system: drawn as SVG in
 // data/pictures/, rendered at build time and carried as RGBA rows (alpha not premultiplied).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The services the program asks of its platform. Paths are Windows path texts (GBK), as
 // the client installation knows them; each implementation maps them to its host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which link texts the program hands to the system's "open" action.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one context every handler runs in: the window system, the platform services and the
 // program-wide state. Nothing is global, so a test can run two programs side by side.

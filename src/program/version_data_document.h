@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client's version-data file as a document: loaded from bytes, read and written by
 // element paths, and saved in the one layout the client gets from us.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin library's file and the built-in skins, as the build made them: embedded into the
 // program by embedded_data.S, which CMake writes from embedded_data.S.in.
 #include "skin/skin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows' skin: the skin library is written beside the program on its first start,
 // loaded once, and handed a built-in skin each time StartWindow is created.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding conversion through iconv, as the GNU C library provides it.
 #include <cerrno>
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding conversion on Windows. The code-page functions alone would not do: GB18030
 // (code page 54936) is missing from Wine, and code page 936 differs from GBK as the Linux
 // build converts it (it maps the user-defined areas into the private use area, best-fits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text: a byte string in the Chinese Windows code page (GBK). Lengths and positions are
 // bytes; positions handed out by these operations count from 1, as the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both systems' conversions count as one unconvertible piece of UTF-8, so that they
 // put the same number of "?" for it.

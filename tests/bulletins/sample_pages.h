@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recommendation labels and a pair of pages as the maker publishes them, shared by the
 // handler tests and the tests that read real pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switches a real installation back and forth while faults strike: a write cut short by a
 // file-size limit, a read-only file, a missing folder, the process killed at a random
 // moment, a full file system. After each, every client file must be wholly one of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching a real installation on the Linux platform: real files, the real launcher.
 #include <gtest/gtest.h>
 

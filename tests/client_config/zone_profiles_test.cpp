@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client files, compared with the expected bytes written out line by line: leading
 // whitespace, text, and what ends the line.
 #include "client_config/zone_profiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zonvexctl against a temporary Wine prefix holding a client installation, pages served on
 // 127.0.0.1 and a small /proc tree; the real files, registry, process and page readers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What both end-to-end tests check (sourced). The test sets `work` (its temporary folder,
 # holding zonvex.log), `install` (the installation's host folder), `write_profile` (the tool
 # that writes a profile's files) and `pid` (the program, once started), and cleans up with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real zonvex.exe end to end under Wine and Xvfb, driven with xdotool. Like the Linux
 # end-to-end test it serves pages on the port zonvex_local reads.
 add_executable(zonvex_sample_launcher WIN32 e2e/windows/qqlogin.c)

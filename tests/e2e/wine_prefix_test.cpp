@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real Wine prefix, made here, kept by a game manager (a Lutris game file) in a home of the
 // test's own, with no WINEPREFIX for the program. The installer's value is expandable, the
 // client is started as `wine Client.exe` from its folder: the first 搜索CF客户端地址 opens

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made with CPack from this build tree: lintian finds no error in it,
 # its menu entry and AppStream file are valid, and unpacked into a temporary root it runs:
 # zonvexctl tells its version and a sample installation's status, switches it as a game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that a hostile installation or prefix could hold where the program expects a small
 // file: none may hold the windows up (a named pipe blocks whoever opens it, a device link
 // never ends) or fill the memory. Each is unreadable, like a missing file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which link texts are handed to the system's "open" action: the same rule on every system.
 #include "platform/web_address.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hue, saturation and brightness shift both skin libraries apply to a skin's colours.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for another skin library of the same name: it records that it was loaded and
 // every call, with the skin's bytes, into files named by ZONVEX_SKIN_RECORD.
 #include <cstdio>

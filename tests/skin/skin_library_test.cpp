@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin library and the skin files as built, and attaching through the real loader
 // on real folders.
 #include <dlfcn.h>

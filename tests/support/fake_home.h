@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A home folder built by a test: Wine prefixes and the files game managers keep.
 #include <filesystem>

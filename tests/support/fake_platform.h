@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // In-memory platform services for handler tests, and a program wired to them.
 #include <map>

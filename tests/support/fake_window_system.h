@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window system that keeps windows and control texts in memory, built from the same
 // layout tables as the real one. Tests drive it like a user: type, click, press, tick.

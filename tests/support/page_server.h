@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Servers on 127.0.0.1 for network tests: a page server that serves whatever the test puts
 // in it, and a bare socket for servers that misbehave below HTTP.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of test executables that run real Qt windows: one application for all tests.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test sources are compiled to GBK literals; host-side data (file names, pages) is UTF-8.
 #include <string>

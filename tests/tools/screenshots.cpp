@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a PNG of each window, and of each message box met on the way, into the folder
 // given as the first argument. Runs on the offscreen platform with a sample installation
 // on fake services, so the pictures are the same on every machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the two status lines MainWindow would show for an installation, in UTF-8:
 //   zonvex_status_lines FOLDER      (FOLDER as the program takes it; WINEPREFIX applies)
 // The demo prints them after each step it walks through.

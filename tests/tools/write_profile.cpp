@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a zone profile's client files, with a stamped version, into an installation:
 //   zonvex_write_profile FOLDER PROFILE VERSION    (PROFILE: 1, 2, 3 or live)
 // Used by the demo to make its sample installation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file system on Windows against the real functions: the all-or-nothing switch of
 // several files, reading, existence, folders and the hidden attribute.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program that the tests start, copy and rename:
 //   wait             waits until it is ended;
 //   hold FILE MARK   opens FILE shared with nobody, then writes MARK and waits until ended;

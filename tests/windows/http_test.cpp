@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinHTTP against servers on 127.0.0.1, hostile ones included.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small HTTP server on 127.0.0.1 for the WinHTTP tests, on Winsock: each connection is
 // answered by the test's own handler, one at a time, and closed afterwards. A handler may

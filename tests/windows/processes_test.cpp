@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process list, the launcher and the shell against the real system: programs of the
 // test's own build, copied under the names the client and its launcher have.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HKEY_CURRENT_USER through the real registry functions, on values the test writes into a
 // key of its own in the test run's prefix.
 #include <gtest/gtest.h>

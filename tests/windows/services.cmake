@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows services against the real system functions. The test program finds its
 # helper program and stand-in skin libraries beside itself.
 add_executable(windows_services_test

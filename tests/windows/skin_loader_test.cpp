@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin library through LoadLibraryW, with stand-in libraries of the test's own build,
 // and its private copy.
 #include <gtest/gtest.h>

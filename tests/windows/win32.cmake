@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Win32 window system and the Windows skin library, under Wine.
 zonvex_test(win32_windows_test win32_windows_test.cpp LIBS zonvex_win32_windows)
 zonvex_test(win32_skin_library_test win32_skin_library_test.cpp LIBS zonvex_win32_windows zonvex_skin_format)

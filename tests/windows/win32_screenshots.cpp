@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a picture (BMP) of each window of the Windows build, and of the first message box
 // met on the way, into the folder given as the first argument. Runs under Wine with a
 // sample installation on fake services and the skin library the build made, in skin 8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin library as a Windows DLL under Wine: every built-in skin attaches, and from then
 // on the program's windows, those open and those opened later, are drawn in it; a damaged
 // skin is refused and leaves the look as it was.

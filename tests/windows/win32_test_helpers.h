@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for tests of the real Win32 windows under Wine: running the message loop for a
 // while, and a helper thread that finds the program's message box, records what it shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Win32 window system under Wine: windows built from the layout tables, the events
 // handlers rely on, message boxes, timers, queued closing and the end of the loop.
 #include <ole2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Temporary folders and the helper program for tests of the Windows services, run under
 // Wine in a prefix of the test run's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/espeak_voice.h"
 #include "platform/linux/loaded_library.h"
 

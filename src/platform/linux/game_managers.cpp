@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files in which game managers record their Wine prefixes: Lutris and Bottles write
 // YAML, Heroic JSON, Steam its own small key-value format (VDF). These are the user's files,
 // written by other programs: anything unexpected in them yields nothing, never an error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on Linux: the Wine-convention services and the Qt window system.
 #include "platform/host.h"
 

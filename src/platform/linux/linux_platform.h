@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform on Linux, where the client runs under Wine: Windows paths, the registry and
 // processes are read the way Wine itself lays them out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Wine prefixes a player has. Game managers give each game a prefix of its own and start
 // it without exporting WINEPREFIX to the rest of the desktop, so besides $WINEPREFIX and

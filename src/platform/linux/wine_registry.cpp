@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads string values from Wine's registry files (user.reg, system.reg), text files of
 // sections such as
 //

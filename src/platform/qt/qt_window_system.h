@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system on Qt 6 Widgets: windows are built from their layout tables and every
 // widget's objectName is its control name, so tests and tools can find it.

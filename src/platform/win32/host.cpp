@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on Windows: the system's own services and the Win32 window system.
 #include "platform/host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system on plain Win32: windows and controls are built from the layout tables,
 // with the standard control classes ("Edit", "Button", "Static"), so the skin library and

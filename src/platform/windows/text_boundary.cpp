@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GBK texts across the boundary of the W functions, and the program's own folders.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform on Windows: the system's own services, reached only through the W functions.
 // Texts stay GBK inside the program and are converted at this boundary, so nothing depends

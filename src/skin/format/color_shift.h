@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hue, saturation and brightness shift a skin library applies to every colour of a
 // skin: hue in degrees around the colour wheel, saturation and brightness (HSL lightness)

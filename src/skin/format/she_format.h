@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The skin file format: a 15-byte header, then a raw LZMA stream.
 //   0..3   ".SHE"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packing skins: only the build machine does it (the skin packer and the tests), with
 // liblzma's encoder. Unpacking, which both programs do, is in she_format.cpp.
 #include <lzma.h>

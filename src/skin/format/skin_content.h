@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a skin holds once unpacked: its colours, the corner radius of its controls and a
 // picture tiled behind every window. Written as text lines "key value", then the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-skinning library: a shared object loaded by the program at run time, which
 // draws every window of the application in a skin handed to it. It owns nothing of the
 // caller's: the skin is unpacked into its own memory before anything changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the built-in skin files from their definitions:
 //   zonvex_pack_skins DEFINITIONS OUTPUT_FOLDER
 // Each definition line is

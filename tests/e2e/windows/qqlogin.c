@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A stand-in for the client's launcher QQLogin.exe in the Windows end-to-end test and demo:
    it appends the folder it was started in to launcher.log beside itself, and ends. */
 #include <windows.h>

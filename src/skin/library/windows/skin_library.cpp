@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-skinning library on Windows: a DLL loaded by the program at run time, which
 // draws every window of the calling thread in a skin handed to it, those open now and
 // those created later. Windows are reached through a thread hook and subclassing; nothing
