@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads pages as the timer of MainWindow does, through the program's own reader:
 //   zonvex_page_reads TICKS URL... [--forget]
 // reads every URL once per tick. With --forget each read starts from a new reader, which

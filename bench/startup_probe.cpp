@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, stopped at a chosen point so that it can be measured from outside
 // (bench/run.py):
 //   zonvex_startup_probe start          ends once StartWindow is shown (skin attached)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What runInBackground promises, kept once for every window system: each work runs on a
 // thread of its own, and its result is applied on the user-interface thread only while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label shows no more of its caption than its window has room for, whatever a page puts
 // in it: only that part is laid out, so a caption of megabytes costs what a screenful does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Closes a top-level window as a window manager's close box does: sends it WM_DELETE_WINDOW.
  * Xvfb runs no window manager, and xdotool can only destroy a window, which no program
  * expects.   close_window WINDOW_ID */

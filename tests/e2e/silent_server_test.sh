@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end against a server that accepts connections and never answers, as a site gone
 # dark or a firewall that drops packets looks: every page read waits out its time-out. The
 # windows answer meanwhile, the announcement comes only once its read has ended, and
