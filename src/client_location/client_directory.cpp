@@ -1,6 +1,6 @@
 #include "client_location/client_directory.h"
 
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
 
 namespace zonvex {
 
