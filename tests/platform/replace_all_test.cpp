@@ -34,6 +34,10 @@ struct Installation {
         return Files(prefix.str()).replaceAll(contents);
     }
     fs::path File(const std::string& relative) const { return prefix.path() / "drive_c/cf/RUDE" / relative; }
+    void LinkDirServerTo(const fs::path& target) const {
+        fs::remove(File("config/dirserver.xml"));
+        fs::create_symlink(target, File("config/dirserver.xml"));
+    }
     // Every file and folder below drive_c with the files' bytes: a temporary file left
     // behind, or a folder made, would show here.
     std::map<std::string, std::string> Snapshot() const {
@@ -78,29 +82,22 @@ TEST(ReplaceAllTest, LinksAndSpecialBitsOfTheReplacedFiles) {
         {"a link into the installation",
          [](Installation& i) {
              i.prefix.write("drive_c/cf/RUDE/config/kept.xml", "kept");
-             fs::remove(i.File("config/dirserver.xml"));
-             fs::create_symlink("kept.xml", i.File("config/dirserver.xml"));
+             i.LinkDirServerTo("kept.xml");
          },
          fs::perms(0644)},
         {"a link out of the installation",
          [](Installation& i) {
              i.prefix.write("drive_c/elsewhere/kept.xml", "kept");
-             fs::remove(i.File("config/dirserver.xml"));
-             fs::create_symlink("../../../elsewhere/kept.xml", i.File("config/dirserver.xml"));
+             i.LinkDirServerTo("../../../elsewhere/kept.xml");
          },
          fs::perms(0644)},
         {"a link to a read-only file",
          [](Installation& i) {
              fs::permissions(i.prefix.write("drive_c/elsewhere/kept.xml", "kept"), fs::perms(0444));
-             fs::remove(i.File("config/dirserver.xml"));
-             fs::create_symlink(i.prefix.path() / "drive_c/elsewhere/kept.xml", i.File("config/dirserver.xml"));
+             i.LinkDirServerTo(i.prefix.path() / "drive_c/elsewhere/kept.xml");
          },
          fs::perms(0644)},
-        {"a link that leads nowhere",
-         [](Installation& i) {
-             fs::remove(i.File("config/dirserver.xml"));
-             fs::create_symlink("/nonexistent/dirserver.xml", i.File("config/dirserver.xml"));
-         },
+        {"a link that leads nowhere", [](Installation& i) { i.LinkDirServerTo("/nonexistent/dirserver.xml"); },
          fs::perms(0644)},
         {"set-user-ID and set-group-ID",
          [](Installation& i) { fs::permissions(i.File("config/dirserver.xml"), fs::perms(06755)); }, fs::perms(0755)},

@@ -197,6 +197,12 @@ TEST(RealSkinTest, WithoutALibraryFileInTheProgramFolderAPrivateCopyIsLoaded) {
              return d.path() / "program";
          }},
         {"a program folder that cannot be written to", [](TempDir& d) { return d.path() / "missing"; }},
+        // What stands there could be swapped before it is loaded.
+        {"a program folder another user can write to",
+         [](TempDir& d) {
+             fs::permissions(d.mkdir("program"), fs::perms(0777));
+             return d.path() / "program";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +210,7 @@ TEST(RealSkinTest, WithoutALibraryFileInTheProgramFolderAPrivateCopyIsLoaded) {
         const fs::path program = c.programFolder(dir), cache = dir.path() / "cache";
         RealSkinProgram p(program, cache);
         EXPECT_NO_THROW(p.Start());
+        EXPECT_FALSE(fs::is_regular_file(program / "SkinH_EL.dll"));
         ExpectLoadedFromMemory(cache);
     }
     if (geteuid() != 0) {  // root writes through permissions
@@ -215,18 +222,6 @@ TEST(RealSkinTest, WithoutALibraryFileInTheProgramFolderAPrivateCopyIsLoaded) {
         EXPECT_FALSE(fs::exists(program / "SkinH_EL.dll"));
         ExpectLoadedFromMemory(dir.path() / "cache");
     }
-}
-
-// A program folder that another user can write to is no place for the library: what stands
-// there could be swapped before it is loaded. The private copy is loaded instead.
-TEST(RealSkinTest, AProgramFolderOthersCanWriteToGetsNoLibrary) {
-    TempDir dir;
-    const fs::path program = dir.mkdir("program");
-    fs::permissions(program, fs::perms(0777));
-    RealSkinProgram p(program, dir.path() / "cache");
-    EXPECT_NO_THROW(p.Start());
-    EXPECT_FALSE(fs::exists(program / "SkinH_EL.dll"));
-    ExpectLoadedFromMemory(dir.path() / "cache");
 }
 
 // The private copy's path names a memory file, which attach() loads; a failed load before
