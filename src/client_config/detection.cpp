@@ -2,7 +2,7 @@
 #include "client_config/detection.h"
 
 #include "bulletins/extract.h"
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
 
 namespace zonvex {
 

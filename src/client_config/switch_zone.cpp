@@ -4,7 +4,7 @@
 #include "bulletins/bulletins.h"
 #include "client_config/detection.h"
 #include "client_config/stamp.h"
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
 
 namespace zonvex {
 

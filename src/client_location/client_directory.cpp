@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_location/client_directory.h"
 
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
 
 namespace zonvex {
 

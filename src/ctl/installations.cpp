@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/installations.h"
 
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
+#include "platform/linux/linux_platform.h"
 
 namespace zonvex {
 
@@ -25,11 +26,13 @@ Text FolderKey(const Text& folder) {
 
 }  // namespace
 
-std::vector<Installation> InstallationsSeen(std::span<const LauncherSighting> sightings, const FileSystem& files) {
+std::vector<Installation> InstallationsSeen(std::span<const LauncherSighting> sightings, const FileSystem& files,
+                                            const linux_platform::Environment& environment) {
     std::vector<Installation> found;
     for (const LauncherSighting& s : sightings) {
         Text folder = RemoveAllIgnoringAsciiCase(UpToFirstZero(s.image), kRunningLauncherSuffix);
         if (folder.empty() || !files.exists(folder + Text(kMainExecutableSuffix))) continue;
+        if (!environment.trusts(linux_platform::HostPath(folder, environment.ownPrefix()))) continue;
         bool known = false;
         for (const Installation& i : found) known |= FolderKey(i.folder) == FolderKey(folder);
         if (!known) found.push_back({std::move(folder), s.prefix, s.source});

@@ -25,8 +25,10 @@ struct Installation {
 };
 
 // The installations the sightings point at, in their order: each folder once, and only
-// when it holds crossfire.exe.
-std::vector<Installation> InstallationsSeen(std::span<const LauncherSighting> sightings, const FileSystem& files);
+// when it holds crossfire.exe and is the player's (a folder another user owns or can write
+// to is recorded in environment.skipped instead).
+std::vector<Installation> InstallationsSeen(std::span<const LauncherSighting> sightings, const FileSystem& files,
+                                            const linux_platform::Environment& environment);
 
 // Every sighting in the player's Wine prefixes: the value each prefix's registry records, in
 // the prefixes' search order ($WINEPREFIX first), then every running launcher (Client.exe).

@@ -32,9 +32,16 @@ int main(int argc, char** argv) {
     Files files(environment.ownPrefix());
     CurlHttp http;
     DetachedLauncher launcher(environment);
-    ControlServices services{files, http, launcher,
-                             [&] { return InstallationsSeen(LauncherSightings(environment), files); },
-                             {ZONVEX_VERSIONS_PAGE_URL, ZONVEX_BULLETIN_PAGE_URL}, LogFile()};
+    ControlServices services{files,
+                             http,
+                             launcher,
+                             [&] { return InstallationsSeen(LauncherSightings(environment), files, environment); },
+                             [&] { return environment.skipped->list(); },
+                             [&](const Text& folder) {
+                                 return Untrusted(HostPath(folder, environment.ownPrefix()), environment.player);
+                             },
+                             {ZONVEX_VERSIONS_PAGE_URL, ZONVEX_BULLETIN_PAGE_URL},
+                             LogFile()};
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunZonvexctl(args, services, std::cout, std::cerr);
 }

@@ -4,8 +4,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 
@@ -14,7 +12,9 @@
 #include "bulletins/bulletins.h"
 #include "client_config/detection.h"
 #include "client_config/switch_zone.h"
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
+#include "platform/linux/linux_platform.h"
+#include "text/printable.h"
 
 namespace zonvex {
 
@@ -104,16 +104,12 @@ std::optional<ZoneProfile> ParseZone(const std::string& arg) {
 // An empty text is a missing value.
 Json ValueOrNull(const Text& text) { return text.empty() ? Json(nullptr) : Json(Utf8(text)); }
 
-// A log field stays on its line and in its column whatever a page or a path holds.
+// A log field stays on its line and in its column whatever a page or a path holds, and reads
+// back to what it was: "-" stands for the empty field, so a field that is "-" is escaped.
 std::string LogField(const Text& text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string field;
-    for (char c : Utf8(text)) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) field += c;
-        else field += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-    }
-    return field.empty() ? "-" : field;
+    if (text.empty()) return "-";
+    if (text == "-") return "\\x2d";
+    return Printable(Utf8(text), Backslash::Escaped);
 }
 
 std::string Now() {
@@ -209,9 +205,9 @@ public:
     }
 
 private:
-    void Say(const Text& message) { err_ << Utf8(message) << '\n'; }
+    void Say(const Text& message) { err_ << Printable(Utf8(message)) << '\n'; }
     void Emit(const Json& json) { out_ << json.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'; }
-    void Print(const Text& line) { out_ << Utf8(line) << '\n'; }
+    void Print(const Text& line) { out_ << Printable(Utf8(line)) << '\n'; }
 
     // The installation the command is about: the folder given, or the first one found.
     Text Locate(const std::optional<std::string>& given) {
@@ -223,6 +219,7 @@ private:
         Text folder = Utf8ToGbk(*given);
         if (!s_.files.exists(folder + Text(kMainExecutableSuffix)))
             throw Failure{kNoInstallation, "no-installation", Text(kNoInstallationAt) + folder};
+        if (auto why = s_.untrusted(folder)) throw Failure{kNoInstallation, "not-players", SkippedMessage(*why)};
         return folder;
     }
 
@@ -315,11 +312,7 @@ private:
     void AppendLog(const SwitchRecord& r, const std::string& result) {
         const std::string line = Now() + '\t' + LogField(r.folder) + '\t' + LogField(r.before) + '\t' +
                                  LogField(r.after) + '\t' + LogField(r.version) + '\t' + result + '\n';
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(s_.logFile).parent_path(), ec);
-        std::ofstream file(s_.logFile, std::ios::app | std::ios::binary);
-        file << line << std::flush;
-        if (!file) Say(Text(kLogUnwritable) + Utf8ToGbk(s_.logFile));
+        if (!linux_platform::AppendToPrivateLog(s_.logFile, line)) Say(Text(kLogUnwritable) + Utf8ToGbk(s_.logFile));
     }
 
     int Versions() {
@@ -367,9 +360,13 @@ private:
         Json list = Json::array();
         for (const Installation& i : found) {
             list.push_back({{"folder", Utf8(i.folder)}, {"prefix", i.prefix}, {"source", i.source}});
-            if (!json_) out_ << Utf8(i.folder) << '\t' << i.prefix << '\t' << i.source << '\n';
+            if (!json_) out_ << Printable(Utf8(i.folder)) << '\t' << Printable(i.prefix) << '\t' << i.source << '\n';
         }
-        if (json_) Emit({{"installations", list}});
+        // Standard error has had each of them already, as it was met.
+        Json skipped = Json::array();
+        for (const linux_platform::Skipped& s : s_.skipped())
+            skipped.push_back({{"path", s.path}, {"reason", s.reason}, {"culprit", s.culprit}});
+        if (json_) Emit({{"installations", list}, {"skipped", skipped}});
         if (found.empty()) Say(Text(kNothingFound));
         return found.empty() ? kNoInstallation : kDone;
     }

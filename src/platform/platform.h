@@ -97,8 +97,10 @@ public:
     enum class Result { Attached, NotLoadable, NoEntryPoint };
     // The folder of the program's executable, as a path text with no separator at its end.
     virtual Text programDirectory() const = 0;
-    // Keeps a copy of the library's file in a folder of the user's own and gives its path;
-    // nothing when it cannot be written there.
+    // Keeps a copy of the library where no other user can change it and gives the path
+    // text attach() loads it from: a file in a folder of the user's own, or (on Linux) a
+    // memory file named by its /proc/self/fd path, which no folder holds; nothing when no
+    // such copy can be made.
     virtual std::optional<Text> privateCopy(std::span<const unsigned char> image) = 0;
     // Hands the skin to the library's SkinH_AttachRes with the empty password and no
     // colour shifts. The first call loads the library from `path`; later calls use the one

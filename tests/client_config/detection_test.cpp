@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
 #include "support/fake_platform.h"
 
 namespace zonvex {

@@ -86,12 +86,19 @@ public:
     }
 
     Result run(const std::vector<std::string>& args) {
-        ControlServices services{files, http, launcher,
+        ControlServices services{files,
+                                 http,
+                                 launcher,
                                  [this] {
                                      const std::string proc = (dir.path() / "proc").string();
-                                     return InstallationsSeen(LauncherSightings(environment, proc), files);
+                                     return InstallationsSeen(LauncherSightings(environment, proc), files, environment);
                                  },
-                                 {pages.url("/versions.html"), pages.url("/bulletin.html")}, logFile().string()};
+                                 [this] { return environment.skipped->list(); },
+                                 [this](const Text& folder) {
+                                     return Untrusted(HostPath(folder, environment.ownPrefix()), environment.player);
+                                 },
+                                 {pages.url("/versions.html"), pages.url("/bulletin.html")},
+                                 logFile().string()};
         std::ostringstream out, err;
         int code = RunZonvexctl(args, services, out, err);
         return {code, out.str(), err.str()};
@@ -205,8 +212,8 @@ TEST(ZonvexctlTest, Commands) {
         // find
         {"find", Setup::None, {"find"}, 0, kFolder + "\t@PREFIX@\tregistry\n", ""},
         {"find as JSON", Setup::RunningClient, {"find", "--json"}, 0,
-         R"({"installations":[{)" + folderJson + R"(,"prefix":"@PREFIX@","source":"running"}]})" "\n", ""},
-        {"find nothing", Setup::NoRegistry, {"find", "--json"}, 3, "{\"installations\":[]}\n", U8(u8"没有找到CF客户端")},
+         R"({"installations":[{)" + folderJson + R"(,"prefix":"@PREFIX@","source":"running"}],"skipped":[]})" "\n", ""},
+        {"find nothing", Setup::NoRegistry, {"find", "--json"}, 3, "{\"installations\":[],\"skipped\":[]}\n", U8(u8"没有找到CF客户端")},
 
         // usage
         {"help", Setup::None, {"--help"}, 0, "@HELP@", ""},
@@ -257,10 +264,52 @@ TEST(ZonvexctlTest, EverySwitchLeavesOneLogLine) {
                                                std::regex(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d{4}\t)",
                                                           std::regex::multiline),
                                                "TIME\t");
-    EXPECT_EQ(log, "TIME\t" + kFolder + "\tlive\tlive\t1.0.331.601\t1 not-written\n" +
-                       "TIME\t" + kFolder + "\tlive\tlive\t1.0.320.500\t0 already\n" +
-                       "TIME\t" + kFolder + "\tlive\ttest2\ta\\x09b\\x0ac\t0 switched\n" +
+    const std::string folder = std::regex_replace(kFolder, std::regex(R"(\\)"), R"(\\)");  // "\" written "\\"
+    EXPECT_EQ(log, "TIME\t" + folder + "\tlive\tlive\t1.0.331.601\t1 not-written\n" +
+                       "TIME\t" + folder + "\tlive\tlive\t1.0.320.500\t0 already\n" +
+                       "TIME\t" + folder + "\tlive\ttest2\ta\\x09b\\x0ac\t0 switched\n" +
                        "TIME\t/nonexistent\t-\t-\t-\t3 no-installation\n");
+    // Only the player can read it.
+    EXPECT_EQ(fs::status(ctl.logFile()).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(ctl.logFile().parent_path()).permissions(), fs::perms(0700));
+}
+
+TEST(ZonvexctlTest, LogFieldsReadBackToWhatWasWritten) {
+    Zonvexctl ctl(Setup::None);
+    // A version holding what the log escapes, and one that is the empty field's mark.
+    ASSERT_EQ(ctl.run({"switch", "test1", "--version", "a\\x09\\\t\x1b"}).code, 0);
+    ASSERT_EQ(ctl.run({"switch", "test1", "--version", "-"}).code, 0);
+    std::vector<std::string> versions;
+    std::istringstream lines(ReadFile(ctl.logFile()));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 6u) << line;
+        versions.push_back(fields[4]);
+    }
+    EXPECT_EQ(versions, (std::vector<std::string>{R"(a\\x09\\\x09\x1b)", R"(\x2d)"}));
+}
+
+TEST(ZonvexctlTest, ALooseLogIsTightenedAndAForeignOneLeftAlone) {
+    Zonvexctl loose(Setup::None);
+    loose.dir.write("state/zonvex/zonvexctl.log", "");
+    fs::permissions(loose.logFile(), fs::perms(0666));
+    fs::permissions(loose.logFile().parent_path(), fs::perms(0777));
+    ASSERT_EQ(loose.run({"switch", "test1", "--version", "1.0"}).code, 0);
+    EXPECT_EQ(fs::status(loose.logFile()).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(loose.logFile().parent_path()).permissions(), fs::perms(0700));
+    EXPECT_NE(ReadFile(loose.logFile()), "");
+
+    // A link in the log's place is not followed: whatever it points at is not written.
+    Zonvexctl linked(Setup::None);
+    linked.dir.write("elsewhere", "");
+    linked.dir.mkdir("state/zonvex");
+    fs::create_symlink(linked.dir.path() / "elsewhere", linked.logFile());
+    const Result r = linked.run({"switch", "test1", "--version", "1.0"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find(U8(u8"无法写入日志文件：")), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(linked.dir.path() / "elsewhere"), "");
 }
 
 TEST(ZonvexctlTest, AnUnwritableLogIsSaidButDoesNotFailTheSwitch) {
@@ -269,6 +318,45 @@ TEST(ZonvexctlTest, AnUnwritableLogIsSaidButDoesNotFailTheSwitch) {
     const Result r = ctl.run({"switch", "test1", "--version", "1.0"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.err.find(U8(u8"无法写入日志文件：")), std::string::npos) << r.err;
+}
+
+// Folder names and page values reach the terminal: escape sequences and line breaks in them
+// are shown escaped, so each value keeps its one line.
+TEST(ZonvexctlTest, ControlCharactersAreShownEscaped) {
+    Zonvexctl ctl(Setup::None);
+    const std::string name = "drive_c/a\x1b[2Jb\ncd";
+    ctl.dir.write("prefix/" + name + "/crossfire.exe", "");
+    ctl.dir.mkdir("prefix/" + name + "/RUDE/config");
+    const std::string folder = (ctl.prefix() / name).string();
+    const Result r = ctl.run({"status", folder});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string shown = ctl.prefix().string() + R"(/drive_c/a\x1b[2Jb\x0acd)";
+    EXPECT_TRUE(r.out.starts_with(shown + "\n")) << r.out;
+    for (char c : r.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+    // Standard error too, where a message names the folder.
+    const Result missing = ctl.run({"switch", "test1", "--version", "1", folder + "\x07"});
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_NE(missing.err.find(shown + R"(\x07)"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find('\x1b'), std::string::npos);
+}
+
+// A folder given on the command line that another user can change is not used.
+TEST(ZonvexctlTest, AFolderOthersCanWriteToIsNotUsed) {
+    Zonvexctl ctl(Setup::None);
+    fs::permissions(ctl.install(), fs::perms(0777));
+    const std::string before = ctl.clientFiles();
+    const Result r = ctl.run({"switch", "test1", "--version", "1.0", "--launch", ctl.install().string()});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find(U8(u8"另一个用户可以写入 ") + ctl.install().string()), std::string::npos) << r.err;
+    EXPECT_EQ(ctl.clientFiles(), before);
+    EXPECT_TRUE(ctl.launcher.started.empty());
+    // Found through the registry, it is skipped and reported.
+    const Result found = ctl.run({"find", "--json"});
+    EXPECT_EQ(found.code, 3);
+    const std::string seen = (ctl.prefix() / "dosdevices/c:" / fs::u8path(U8(u8"游戏/穿越火线"))).string();
+    EXPECT_EQ(found.out, R"({"installations":[],"skipped":[{"path":")" + seen + R"(","reason":"writable","culprit":")" +
+                             ctl.install().string() + "\"}]}\n");
 }
 
 TEST(ZonvexctlTest, LaunchStartsTheLauncherAfterTheSwitch) {

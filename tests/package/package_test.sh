@@ -3,9 +3,11 @@
 # The Debian package, made with CPack from this build tree: lintian finds no error in it,
 # its menu entry and AppStream file are valid, and unpacked into a temporary root it runs:
 # zonvexctl tells its version and a sample installation's status, switches it as a game
-# manager's pre-launch script would (no terminal, output thrown away) and logs the switch,
-# and zonvex shows its first window on an X display (run under xvfb-run with -ac) for a
-# user who cannot write to the programs' folder.
+# manager's pre-launch script would (no terminal, output thrown away) and logs the switch;
+# as an ordinary user it passes over another user's prefix on a shared disk, keeps its log
+# private and escapes control characters; and zonvex shows its first window on an X display
+# (run under xvfb-run with -ac) for a user who cannot write to the programs' folder, its
+# skin library loaded from memory.
 #   package_test.sh BUILD_DIR SOURCE_ROOT WRITE_PROFILE_TOOL
 set -euo pipefail
 build="$1"
@@ -65,20 +67,62 @@ expected='C:\游戏\穿越火线
 setsid "$ctl" switch test1 --version 1.0.331.601 </dev/null >/dev/null 2>&1 || fail "the pre-launch switch failed"
 [ "$("$ctl" --json status)" = '{"folder":"C:\\游戏\\穿越火线","zone":"test1","version":"1.0.331.601"}' ] ||
   fail "the pre-launch switch did not switch: $("$ctl" --json status)"
-grep -qP '^\d{4}-\d\d-\d\dT[\d:]{8}[+-]\d{4}\tC:\\游戏\\穿越火线\tlive\ttest1\t1\.0\.331\.601\t0 switched$' \
+grep -qP '^\d{4}-\d\d-\d\dT[\d:]{8}[+-]\d{4}\tC:\\\\游戏\\\\穿越火线\tlive\ttest1\t1\.0\.331\.601\t0 switched$' \
   "$XDG_STATE_HOME/zonvex/zonvexctl.log" || fail "no log line for the switch"
 
-# zonvex, as a user who cannot write beside the installed program: the skin library goes
-# into that user's cache instead.
+# zonvexctl as an ordinary user (nobody) on a machine another user (daemon) shares: a Steam
+# library on a shared disk holds a prefix of each. Only the player's own is used; the other
+# is said on standard error and listed as skipped, and its launcher is not started.
 user="$work/user"
 mkdir -p "$user"
 chown nobody "$user"
+as_player() { setpriv --reuid=nobody --regid=nogroup --clear-groups env -u WINEPREFIX HOME="$user" "$@"; }
+library="$work/games/SteamLibrary"
+mkdir -p "$library/steamapps/compatdata"
+chmod 1777 "$work/games" "$library/steamapps/compatdata"
+make_sample_prefix "$library/steamapps/compatdata/1/pfx" "$write_profile"
+make_sample_prefix "$library/steamapps/compatdata/2/pfx" "$write_profile"
+chown -R nobody:nogroup "$library/steamapps/compatdata/1"
+chown -R daemon:daemon "$library/steamapps/compatdata/2"
+mkdir -p "$user/.local/share/Steam/steamapps"
+printf '"libraryfolders" { "1" { "path" "%s" } }\n' "$library" >"$user/.local/share/Steam/steamapps/libraryfolders.vdf"
+chown -R nobody:nogroup "$user/.local"
+theirs="$library/steamapps/compatdata/2/pfx"
+as_player "$ctl" --json find >"$work/find.json" 2>"$work/find.err" || fail "zonvexctl find found nothing: $(cat "$work/find.err")"
+python3 - "$work/find.json" "$library" "$theirs" <<'CHECK' || fail "zonvexctl find: $(cat "$work/find.json")"
+import json, sys
+found = json.load(open(sys.argv[1]))
+mine = "Z:" + sys.argv[2].replace("/", "\\") + "\\steamapps\\compatdata\\1\\pfx\\drive_c\\游戏\\穿越火线"
+assert [i["folder"] for i in found["installations"]] == [mine], found
+assert found["skipped"] == [{"path": sys.argv[3] + "/user.reg", "reason": "owner", "culprit": sys.argv[3] + "/user.reg"}], found
+CHECK
+grep -qF "$theirs/user.reg" "$work/find.err" || fail "the skipped prefix was not said: $(cat "$work/find.err")"
+as_player XDG_STATE_HOME="$user/state" "$ctl" switch test1 --version 1.0.331.601 --launch \
+  "$theirs/drive_c/游戏/穿越火线" >/dev/null 2>&1 && fail "another user's installation was switched"
+[ ! -e "$theirs/drive_c/游戏/穿越火线/launcher.log" ] || fail "another user's launcher was started"
+# The player's own: switched, and the log is the player's alone.
+as_player XDG_STATE_HOME="$user/state" "$ctl" switch test1 --version 1.0.331.601 >/dev/null 2>&1 ||
+  fail "the player's installation was not switched"
+[ "$(stat -c %a "$user/state/zonvex")/$(stat -c %a "$user/state/zonvex/zonvexctl.log")" = 700/600 ] ||
+  fail "the log is not private: $(stat -c %a "$user/state/zonvex") $(stat -c %a "$user/state/zonvex/zonvexctl.log")"
+# A folder name holding an escape sequence and a line break reaches the terminal escaped.
+odd="$user/cf$(printf '\033')[2J$(printf '\n')x"
+mkdir -p "$odd/RUDE/config"
+: >"$odd/crossfire.exe"
+chown -R nobody:nogroup "$odd"
+as_player "$ctl" status "$odd" >"$work/status.out" || fail "zonvexctl status of $odd failed"
+! LC_ALL=C grep -qP '[\x00-\x09\x0b-\x1f\x7f]' "$work/status.out" || fail "a control character reached the terminal"
+[ "$(wc -l <"$work/status.out")" = 3 ] || fail "zonvexctl status printed more than three lines"
+
+# zonvex, as a user who cannot write beside the installed program: the skin library's
+# private copy is loaded from memory, so no file of it exists.
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
   env HOME="$user" XDG_CACHE_HOME="$user/cache" XDG_RUNTIME_DIR="$user" "$usr/bin/zonvex" >"$work/zonvex.log" 2>&1 &
 pid=$!
 [ -n "$(window_named '【Vorlan】Zonvex - 请选择您的客户端地址')" ] ||
   { cat "$work/zonvex.log" >&2; fail "zonvex did not show StartWindow"; }
-[ -f "$user/cache/zonvex/SkinH_EL.dll" ] || fail "no private copy of the skin library"
+grep -q 'memfd:SkinH_EL.dll' "/proc/$pid/maps" || fail "the skin library was not loaded from memory"
+[ ! -e "$user/cache/zonvex/SkinH_EL.dll" ] || fail "the private copy of the skin library is a file"
 [ ! -e "$usr/bin/SkinH_EL.dll" ] || fail "the skin library was written beside the installed program"
 kill -0 "$pid" 2>/dev/null || fail "zonvex ended"
 echo "PASS: $(basename "$deb") is clean, installs and runs"

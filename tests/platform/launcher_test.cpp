@@ -115,6 +115,32 @@ TEST(LauncherTest, WindowsProgramsRunInTheirPrefixWithItsWine) {
     }
 }
 
+TEST(LauncherTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
+    FakeHome home;
+    Environment env = home.environment();
+    auto marker = home.path() / "started";
+    auto program = home.write("shared/QQLogin.exe", "#!/bin/sh\necho started > '" + marker.string() + "'\n");
+    MakeExecutable(program);
+    fs::permissions(home.path() / "shared", fs::perms(0777));
+    DetachedLauncher(env).start(PathText(program.string()));
+    // A Lutris runner in a folder others can write to gives way to wine from PATH.
+    home.prefix("Games/cf");
+    home.write(".config/lutris/games/cf.yml", "game:\n  prefix: " + home.at("Games/cf") + "\nwine:\n  version: w\n");
+    RecordingWine(home, ".local/share/lutris/runners/wine/w/bin/wine", "runner");
+    fs::permissions(home.path() / ".local/share/lutris/runners", fs::perms(0777));
+    RecordingWine(home, "bin/wine", "path-wine");
+    home.write("Games/cf/drive_c/QQLogin.exe", "MZ");
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", home.at("bin").c_str(), 1);
+    DetachedLauncher(env).start(PathText(home.at("Games/cf/drive_c/QQLogin.exe")));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(WaitForFile(marker), "path-wine " + home.at("Games/cf") + " " + home.at("Games/cf/drive_c/QQLogin.exe") + "\n");
+    const std::vector<Skipped> skipped = env.skipped->list();
+    ASSERT_EQ(skipped.size(), 2u);
+    EXPECT_EQ(skipped[0], (Skipped{program.string(), "writable", home.at("shared")}));
+    EXPECT_EQ(skipped[1].reason, "writable");
+}
+
 TEST(LauncherTest, MissingProgramIsQuietlyNotStarted) {
     EXPECT_FALSE(SpawnDetached({"/nonexistent/program"}));
     DetachedLauncher(Environment::ForHome("/nonexistent")).start("\\nonexistent\\QQLogin.exe");

@@ -123,6 +123,23 @@ TEST_F(ProcTest, RunningProgramsWithTheirPrefixes) {
     EXPECT_EQ(FindRunningPrograms(home.environment(), "", proc.str()).size(), 5u) << "every Wine process";
 }
 
+TEST_F(ProcTest, OnlyThePlayersOwnProcessesAreSeen) {
+    // As another player, none of these is the player's.
+    Environment other = home.environment();
+    other.player = geteuid() + 1;
+    EXPECT_TRUE(FindRunningPrograms(other, "", proc.str()).empty());
+    EXPECT_EQ(ProcProcesses(own, proc.str(), other.player).snapshot()->size(), 0u);
+    EXPECT_EQ(ProcProcesses(own, proc.str(), other.player).modulePath(10), std::nullopt);
+    // Root's processes are not the player's either; a process of another user is skipped.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((proc.path() / "10").c_str(), 65534, 65534), 0);
+        std::vector<unsigned long> ids;
+        for (const auto& found : FindRunningPrograms(home.environment(), "Client.exe", proc.str())) ids.push_back(found.id);
+        EXPECT_EQ(ids, (std::vector<unsigned long>{11, 12, 14}));
+        EXPECT_EQ(ProcProcesses(own, proc.str()).modulePath(10), std::nullopt);
+    }
+}
+
 TEST(ProcProcessesTest, NoProcTreeIsNoSnapshot) {
     EXPECT_EQ(ProcProcesses("/nonexistent", "/nonexistent/proc").snapshot(), std::nullopt);
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,10 @@ struct Installation {
         return Files(prefix.str()).replaceAll(contents);
     }
     fs::path File(const std::string& relative) const { return prefix.path() / "drive_c/cf/RUDE" / relative; }
+    void LinkDirServerTo(const fs::path& target) const {
+        fs::remove(File("config/dirserver.xml"));
+        fs::create_symlink(target, File("config/dirserver.xml"));
+    }
     // Every file and folder below drive_c with the files' bytes: a temporary file left
     // behind, or a folder made, would show here.
     std::map<std::string, std::string> Snapshot() const {
@@ -66,14 +71,54 @@ TEST(ReplaceAllTest, MissingFilesAreCreatedWithTheUsualPermissions) {
     EXPECT_EQ(fs::status(i.File("mmog_data.xml")).permissions(), fs::perms(0644));
 }
 
-TEST(ReplaceAllTest, ALinkedFileIsReplacedWhereItPoints) {
-    Installation i;
-    i.prefix.write("drive_c/elsewhere/dirserver.xml", "old dir");
-    fs::remove(i.File("config/dirserver.xml"));
-    fs::create_symlink("../../../elsewhere/dirserver.xml", i.File("config/dirserver.xml"));
-    ASSERT_TRUE(i.Replace());
-    EXPECT_TRUE(fs::is_symlink(i.File("config/dirserver.xml")));
-    EXPECT_EQ(ReadFile(i.prefix.path() / "drive_c/elsewhere/dirserver.xml"), "new dir");
+// What a file of the installation is before a switch replaces it, and what the switch
+// leaves: links are replaced themselves, never written through; set-user-ID and
+// set-group-ID never survive.
+TEST(ReplaceAllTest, LinksAndSpecialBitsOfTheReplacedFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(Installation&)> arrange;
+        fs::perms mode;  // of the new dirserver.xml
+    } cases[] = {
+        {"a link into the installation",
+         [](Installation& i) {
+             i.prefix.write("drive_c/cf/RUDE/config/kept.xml", "kept");
+             i.LinkDirServerTo("kept.xml");
+         },
+         fs::perms(0644)},
+        {"a link out of the installation",
+         [](Installation& i) {
+             i.prefix.write("drive_c/elsewhere/kept.xml", "kept");
+             i.LinkDirServerTo("../../../elsewhere/kept.xml");
+         },
+         fs::perms(0644)},
+        {"a link to a read-only file",
+         [](Installation& i) {
+             fs::permissions(i.prefix.write("drive_c/elsewhere/kept.xml", "kept"), fs::perms(0444));
+             i.LinkDirServerTo(i.prefix.path() / "drive_c/elsewhere/kept.xml");
+         },
+         fs::perms(0644)},
+        {"a link that leads nowhere", [](Installation& i) { i.LinkDirServerTo("/nonexistent/dirserver.xml"); },
+         fs::perms(0644)},
+        {"set-user-ID and set-group-ID",
+         [](Installation& i) { fs::permissions(i.File("config/dirserver.xml"), fs::perms(06755)); }, fs::perms(0755)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation i;
+        c.arrange(i);
+        const std::map<std::string, std::string> before = i.Snapshot();
+        const mode_t mask = umask(022);
+        ASSERT_TRUE(i.Replace());
+        umask(mask);
+        EXPECT_FALSE(fs::is_symlink(i.File("config/dirserver.xml")));
+        EXPECT_EQ(ReadFile(i.File("config/dirserver.xml")), "new dir");
+        EXPECT_EQ(fs::status(i.File("config/dirserver.xml")).permissions(), c.mode);
+        // Whatever a link pointed at is as it was.
+        for (const auto& [path, bytes] : before)
+            if (path.ends_with("kept.xml")) EXPECT_EQ(ReadFile(path), "kept") << path;
+        EXPECT_FALSE(fs::exists("/nonexistent/dirserver.xml"));
+    }
 }
 
 // A file-size limit makes the last, largest file fail half-way through its write.
@@ -101,11 +146,10 @@ TEST(ReplaceAllTest, AnyFailureLeavesEveryFileAsItWas) {
              fs::create_directory(i.File("mmog_data.xml"));
          }},
         {"missing config folder", [](Installation& i) { fs::remove_all(i.File("config")); }},
-        {"a link that leads nowhere writable",
-         [](Installation& i) {
-             fs::remove(i.File("mmog_data.xml"));
-             fs::create_symlink("/nonexistent/mmog_data.xml", i.File("mmog_data.xml"));
-         }},
+        {"a folder others can write to",
+         [](Installation& i) { fs::permissions(i.File("config"), fs::perms(0777)); }},
+        {"a folder above that others can write to",
+         [](Installation& i) { fs::permissions(i.prefix.path() / "drive_c", fs::perms(0777)); }},
     };
     for (const Case& c : cases) {
         Installation i;
@@ -113,6 +157,13 @@ TEST(ReplaceAllTest, AnyFailureLeavesEveryFileAsItWas) {
         auto before = i.Snapshot();
         EXPECT_FALSE(i.Replace()) << c.name;
         EXPECT_EQ(i.Snapshot(), before) << c.name;
+    }
+    if (geteuid() == 0) {  // only root can give a folder away
+        Installation i;
+        ASSERT_EQ(chown(i.File("config").c_str(), 65534, 65534), 0);
+        auto before = i.Snapshot();
+        EXPECT_FALSE(i.Replace()) << "a folder of another user";
+        EXPECT_EQ(i.Snapshot(), before) << "a folder of another user";
     }
     Installation i;
     auto before = i.Snapshot();

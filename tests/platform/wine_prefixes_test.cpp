@@ -191,6 +191,34 @@ TEST(KnownWinePrefixesTest, UnreadableManagerFilesAreSkipped) {
     EXPECT_TRUE(KnownWinePrefixes(home.environment()).empty());
 }
 
+// A Steam library on a disk every user may write to (sticky, as it must be to be shared
+// safely), holding a prefix of the player's and one another user made there, and a game
+// manager's file of another user's in the player's folders.
+TEST(KnownWinePrefixesTest, OtherUsersPrefixesAndFilesAreSkippedAndReported) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give files away";
+    FakeHome home;
+    Environment env = home.environment();
+    const fs::path games = home.mkdir("mnt/games");
+    fs::permissions(games, fs::perms(01777));
+    home.prefix("mnt/games/SteamLibrary/steamapps/compatdata/10/pfx");
+    const fs::path theirs = home.prefix("mnt/games/SteamLibrary/steamapps/compatdata/20/pfx");
+    for (const auto& entry : fs::recursive_directory_iterator(theirs.parent_path()))
+        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(lchown(theirs.parent_path().c_str(), 65534, 65534), 0);
+    home.write(".local/share/Steam/steamapps/libraryfolders.vdf",
+               "\"libraryfolders\" { \"1\" { \"path\" \"" + home.at("mnt/games/SteamLibrary") + "\" } }");
+    home.prefix("lutris");
+    const fs::path game = home.write(".config/lutris/games/theirs.yml", "game:\n  prefix: " + home.at("lutris") + "\n");
+    ASSERT_EQ(chown(game.c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(Listed(home, env), std::vector<std::string>{"steam ~/mnt/games/SteamLibrary/steamapps/compatdata/10/pfx"});
+    EXPECT_EQ(env.skipped->list(),
+              (std::vector<Skipped>{{game.string(), "owner", game.string()},
+                                    {theirs.string() + "/user.reg", "owner", theirs.string() + "/user.reg"}}));
+    KnownWinePrefixes(env);
+    EXPECT_EQ(env.skipped->list().size(), 2u) << "each said once";
+}
+
 TEST(GameManagerFilesTest, SteamLibraryFolders) {
     const struct {
         const char* name;

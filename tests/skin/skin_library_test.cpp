@@ -148,6 +148,12 @@ std::string Image() {
     return {image.begin(), image.end()};
 }
 
+// The skin library is mapped from the memory file, and no file of it was made.
+void ExpectLoadedFromMemory(const fs::path& cache) {
+    EXPECT_NE(ReadFile("/proc/self/maps").find("/memfd:SkinH_EL.dll"), std::string::npos);
+    EXPECT_FALSE(fs::exists(cache / "SkinH_EL.dll"));
+}
+
 TEST(RealSkinTest, TheFirstStartWritesTheLibraryHiddenAndLaterStartsLeaveItAlone) {
     TempDir dir;
     const fs::path program = dir.mkdir("program"), library = program / "SkinH_EL.dll", cache = dir.path() / "cache";
@@ -192,21 +198,47 @@ TEST(RealSkinTest, WithoutALibraryFileInTheProgramFolderAPrivateCopyIsLoaded) {
              return d.path() / "program";
          }},
         {"a program folder that cannot be written to", [](TempDir& d) { return d.path() / "missing"; }},
+        // What stands there could be swapped before it is loaded.
+        {"a program folder another user can write to",
+         [](TempDir& d) {
+             fs::permissions(d.mkdir("program"), fs::perms(0777));
+             return d.path() / "program";
+         }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path program = c.programFolder(dir), cache = dir.path() / "cache";
-        EXPECT_NO_THROW(RealSkinProgram(program, cache).Start()) << c.name;
-        EXPECT_EQ(ReadFile(cache / "SkinH_EL.dll"), Image()) << c.name;
+        RealSkinProgram p(program, cache);
+        EXPECT_NO_THROW(p.Start());
+        EXPECT_FALSE(fs::is_regular_file(program / "SkinH_EL.dll"));
+        ExpectLoadedFromMemory(cache);
     }
     if (geteuid() != 0) {  // root writes through permissions
         TempDir dir;
         const fs::path program = dir.mkdir("program");
         fs::permissions(program, fs::perms(0555));
-        EXPECT_NO_THROW(RealSkinProgram(program, dir.path() / "cache").Start());
+        RealSkinProgram p(program, dir.path() / "cache");
+        EXPECT_NO_THROW(p.Start());
         EXPECT_FALSE(fs::exists(program / "SkinH_EL.dll"));
-        EXPECT_EQ(ReadFile(dir.path() / "cache/SkinH_EL.dll"), Image());
+        ExpectLoadedFromMemory(dir.path() / "cache");
     }
+}
+
+// The private copy's path names a memory file, which attach() loads; a failed load before
+// it leaves nothing loaded.
+TEST(RealSkinTest, ThePrivateCopyLoadsAfterAFailedLoad) {
+    TempDir dir;
+    linux_platform::DlSkinLoader loader("/nonexistent", dir.str(), (dir.path() / "cache").string());
+    const auto skin = Bytes(BuiltInSkin(kStartWindowSkin));
+    EXPECT_EQ(loader.attach(Text(ZONVEX_NO_ENTRY_LIBRARY), skin), SkinLoader::Result::NoEntryPoint);
+    EXPECT_EQ(loader.attach("/nonexistent/SkinH_EL.dll", skin), SkinLoader::Result::NotLoadable);
+    const std::optional<Text> copy = loader.privateCopy(SkinLibraryImage());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->starts_with("/proc/self/fd/")) << *copy;
+    EXPECT_EQ(ReadFile(std::string(*copy)), Image());
+    EXPECT_EQ(loader.attach(*copy, skin), SkinLoader::Result::Attached);
+    ExpectLoadedFromMemory(dir.path() / "cache");
 }
 
 TEST(RealSkinTest, AFileOfThatNameThatIsNoSkinLibraryIsFatal) {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "support/utf8.h"
+#include "text/printable.h"
 
 namespace zonvex {
 namespace {
@@ -199,6 +200,24 @@ TEST(ConversionTest, EveryCharacterConvertsAlikeInBothBuilds) {
 }
 
 TEST(TextTest, UpToFirstZero) { EXPECT_EQ(UpToFirstZero(std::string("ab\0cd", 5)), "ab"); }
+
+TEST(PrintableTest, ControlCharactersEscapedAndBackslashesOnRequest) {
+    const struct {
+        std::string_view utf8;
+        std::string shown, logged;
+    } cases[] = {
+        {"plain C:\\x", "plain C:\\x", "plain C:\\\\x"},
+        {"\x1b[2J\r\n\t\x7f", "\\x1b[2J\\x0d\\x0a\\x09\\x7f", "\\x1b[2J\\x0d\\x0a\\x09\\x7f"},
+        {"\xc2\x9b" "1m \xc2\x85", "\\xc2\\x9b1m \\xc2\\x85", "\\xc2\\x9b1m \\xc2\\x85"},  // C1: CSI, NEL
+        {"\xc2\xa0\xe6\xb8\xb8", "\xc2\xa0\xe6\xb8\xb8", "\xc2\xa0\xe6\xb8\xb8"},  // no-break space, a Chinese character
+        {std::string_view("a\0b", 3), "a\\x00b", "a\\x00b"},
+        {"\xc2", "\xc2", "\xc2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Printable(c.utf8), c.shown) << c.utf8;
+        EXPECT_EQ(Printable(c.utf8, Backslash::Escaped), c.logged) << c.utf8;
+    }
+}
 
 }  // namespace
 }  // namespace zonvex

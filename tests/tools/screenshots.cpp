@@ -15,7 +15,7 @@
 #include <string>
 
 #include "client_config/stamp.h"
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
 #include "skin/skin.h"
 #include "support/qt_helpers.h"
 #include "support/temp_dir.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {
 
@@ -82,17 +83,6 @@ bool WriteFully(int fd, std::string_view bytes) {
     return true;
 }
 
-// The file a path finally names, following symbolic links (a bounded number of them).
-fs::path FinalTarget(fs::path path) {
-    std::error_code ec;
-    for (int links = 0; links < 40 && fs::is_symlink(path, ec); ++links) {
-        fs::path to = fs::read_symlink(path, ec);
-        if (ec) break;
-        path = to.is_absolute() ? to : path.parent_path() / to;
-    }
-    return path;
-}
-
 mode_t NewFileMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -111,17 +101,25 @@ bool Files::replaceAll(std::span<const FileContent> files) {
         return false;
     };
     for (const FileContent& file : files) {
-        fs::path target = FinalTarget(HostPath(file.path, prefix_));
+        const fs::path target = HostPath(file.path, prefix_);
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        // Written only into the player's folders: another user's, or one another user can
+        // write to, is not the player's installation.
+        if (Untrusted(folder.string(), geteuid())) return discard();
         mode_t mode = NewFileMode();
         struct stat st;
-        if (::stat(target.c_str(), &st) == 0) {
-            bool writable = S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
-            if (!writable) return discard();
-            mode = st.st_mode & 07777;
+        if (::lstat(target.c_str(), &st) == 0) {
+            // A symbolic link is replaced itself, as on Windows: what it points at is left alone.
+            if (!S_ISLNK(st.st_mode)) {
+                bool writable = S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
+                if (!writable) return discard();
+                // A written file never runs with its owner's or group's rights.
+                mode = st.st_mode & 07777 & ~(S_ISUID | S_ISGID);
+            }
         } else if (errno != ENOENT) {
             return discard();
         }
-        std::string temp = (target.parent_path() / ("." + target.filename().string() + ".zonvex-XXXXXX")).string();
+        std::string temp = (folder / ("." + target.filename().string() + ".zonvex-XXXXXX")).string();
         int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return discard();
         staged.push_back({target, temp});
@@ -136,6 +134,21 @@ bool Files::replaceAll(std::span<const FileContent> files) {
         }
     }
     return true;
+}
+
+bool AppendToPrivateLog(const std::string& file, std::string_view line) {
+    const fs::path folder = fs::path(file).parent_path();
+    std::error_code ec;
+    fs::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                   ((st.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0) && WriteFully(fd, line);
+    return ::close(fd) == 0 && written;
 }
 
 }  // namespace zonvex::linux_platform

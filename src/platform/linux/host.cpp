@@ -2,7 +2,7 @@
 // The program on Linux: the Wine-convention services and the Qt window system.
 #include "platform/host.h"
 
-#include "client_location/install_paths.h"
+#include "platform/install_paths.h"
 #include "platform/linux/espeak_voice.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/qt/qt_window_system.h"
@@ -18,11 +18,13 @@ struct Host::Impl {
           environment((EnterProgramDirectory(), Environment::Current())),
           prefix(environment.ownPrefix()),
           files(prefix),
-          // Of the values the player's prefixes hold, the one that names an installation.
+          // Of the values the player's prefixes hold, the one that names an installation of
+          // the player's own.
           registry(environment,
                    [this](const Text& value) {
-                       return files.exists(RemoveAllIgnoringAsciiCase(value, kRunningLauncherSuffix) +
-                                           Text(kMainExecutableSuffix));
+                       const Text folder = RemoveAllIgnoringAsciiCase(value, kRunningLauncherSuffix);
+                       return files.exists(folder + Text(kMainExecutableSuffix)) &&
+                              environment.trusts(HostPath(folder, prefix));
                    }),
           processes(prefix),
           launcher(environment),

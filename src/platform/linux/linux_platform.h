@@ -2,6 +2,8 @@
 #pragma once
 // The platform on Linux, where the client runs under Wine: Windows paths, the registry and
 // processes are read the way Wine itself lays them out.
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -45,15 +47,24 @@ int OpenRegularFile(const std::string& hostPath);
 // cannot be read or holds more than the limit.
 std::optional<std::string> ReadRegularFile(const std::string& hostPath, size_t limit = kMaxFileSize);
 
+// Appends a line to a log that only the player can read: its folder is made with mode 0700
+// and the file with 0600, and a looser mode of either is tightened. Nothing is written
+// where the folder or the file is not the player's, or the file is no regular file (a link
+// is not followed). False when the line was not written.
+bool AppendToPrivateLog(const std::string& file, std::string_view line);
+
 class Files final : public FileSystem {
 public:
     explicit Files(std::string winePrefix) : prefix_(std::move(winePrefix)) {}
     bool exists(const Text& path) const override;
     // ReadRegularFile, through the path mapping.
     std::optional<std::string> read(const Text& path) const override;
-    // A target that is a symbolic link is replaced where it points. A read-only target is
-    // one without any write permission bit, whoever runs the program (root too), as the
-    // client would see it; a replaced file keeps its permissions.
+    // A target that is a symbolic link is replaced itself: the new file takes its place and
+    // what it pointed at is left as it was. A read-only target is one without any write
+    // permission bit, whoever runs the program (root too), as the client would see it; a
+    // replaced file keeps its permissions, except set-user-ID and set-group-ID, which a
+    // written file never carries. Nothing is written into a folder that is not the player's
+    // (Untrusted).
     bool replaceAll(std::span<const FileContent> files) override;
     bool isFolder(const Text& path) const override;
     // Hidden is kept as Wine keeps it: the extended attribute user.DOSATTRIB = "0x2".
@@ -100,17 +111,19 @@ std::string ExpandVariables(std::string_view text, const WineVariables& variable
 
 // Processes from a /proc tree. A Wine process is known by the Windows executable mapped into
 // it (WineImageFromMaps), whatever its command line says: its image's name is the process's
-// name, and its path is given mapped through the own prefix (WindowsPathText). A process
-// whose maps cannot be read (another user's, or gone) is skipped.
+// name, and its path is given mapped through the own prefix (WindowsPathText). Only the
+// player's own processes are listed: one that runs as another user, or whose maps cannot be
+// read (gone), is skipped.
 class ProcProcesses final : public ProcessList {
 public:
-    explicit ProcProcesses(std::string ownPrefix, std::string procRoot = "/proc")
-        : prefix_(std::move(ownPrefix)), root_(std::move(procRoot)) {}
+    explicit ProcProcesses(std::string ownPrefix, std::string procRoot = "/proc", uid_t player = geteuid())
+        : prefix_(std::move(ownPrefix)), root_(std::move(procRoot)), player_(player) {}
     std::optional<std::vector<ProcessEntry>> snapshot() const override;
     std::optional<Text> modulePath(unsigned long id) const override;
 
 private:
     std::string prefix_, root_;
+    uid_t player_;
 };
 
 // Reads pages with libcurl over http and https only, redirects included (at most 5). Every
@@ -144,7 +157,12 @@ private:
     std::atomic<bool> aborted_ = false;
 };
 
-// The skin library through dlopen. Its private copy lives in the user's cache folder.
+// The skin library through dlopen. Its private copy is a sealed memory file, loaded through
+// /proc/self/fd/N: no file of it exists that anyone could swap between writing and loading.
+// Where the system gives no such file, or will not run code from one, the copy is a file
+// in the user's cache folder, used only when that folder has mode 0700, belongs to the
+// player and lies where no one else can move it. A load that fails leaves nothing loaded,
+// so a later attach() can load from another path.
 class DlSkinLoader final : public SkinLoader {
 public:
     DlSkinLoader(std::string winePrefix, std::string programDirectory, std::string cacheDirectory)
@@ -160,7 +178,11 @@ public:
 
 private:
     using AttachFunction = int (*)(const unsigned char*, int, const char*, int, int, int);
+    std::optional<Text> FileCopy(std::string_view image);
+
     std::string prefix_, programDirectory_, cacheDirectory_;
+    int memoryCopy_ = -1;     // the memory file, open while the loader lives
+    std::string memoryPath_;  // /proc/self/fd/N of it; empty when there is none
     void* handle_ = nullptr;
     AttachFunction attach_ = nullptr;
 };
@@ -177,6 +199,8 @@ public:
 // Starts a program detached. A Windows executable ("MZ") runs in the prefix that holds it
 // (PrefixHolding; the own prefix when none does), with WINEPREFIX set to it, through $WINE,
 // else the Wine the prefix's manager records when that file is there, else wine from PATH.
+// Only the player's programs are started (Environment::trusts), the recorded Wine too: a
+// program another user owns or can change is not started (and said on standard error).
 class DetachedLauncher final : public Launcher {
 public:
     explicit DetachedLauncher(Environment environment) : environment_(std::move(environment)) {}

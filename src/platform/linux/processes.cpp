@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,14 +60,18 @@ std::optional<std::vector<unsigned long>> ProcessIds(const std::string& root) {
     return ids;
 }
 
-// What can be read of one process; nothing when its maps cannot be read.
+// What can be read of one process of the player's; nothing when its maps cannot be read or
+// it runs as another user (its /proc folder belongs to the user it runs as). Another user's
+// launcher is that user's program: its folder is not the player's installation.
 struct ProcessView {
     std::optional<std::string> image;  // the Windows executable, for a Wine process
     std::optional<std::string> exe;    // the host executable
     std::optional<std::string> shortName;
 };
 
-std::optional<ProcessView> ViewProcess(const std::string& processDir) {
+std::optional<ProcessView> ViewProcess(const std::string& processDir, uid_t player) {
+    struct stat st;
+    if (::stat(processDir.c_str(), &st) != 0 || st.st_uid != player) return std::nullopt;
     auto maps = ReadSmallFile(processDir + "/maps");
     if (!maps) return std::nullopt;
     ProcessView view;
@@ -122,7 +127,7 @@ std::optional<std::vector<ProcessEntry>> ProcProcesses::snapshot() const {
     if (!ids) return std::nullopt;
     std::vector<ProcessEntry> entries;
     for (unsigned long id : *ids) {
-        auto view = ViewProcess(root_ + "/" + std::to_string(id));
+        auto view = ViewProcess(root_ + "/" + std::to_string(id), player_);
         if (!view) continue;
         std::string name;
         if (view->image) name = LastComponent(*view->image);
@@ -135,7 +140,7 @@ std::optional<std::vector<ProcessEntry>> ProcProcesses::snapshot() const {
 }
 
 std::optional<Text> ProcProcesses::modulePath(unsigned long id) const {
-    auto view = ViewProcess(root_ + "/" + std::to_string(id));
+    auto view = ViewProcess(root_ + "/" + std::to_string(id), player_);
     if (!view) return std::nullopt;
     if (view->image) return WindowsPathText(*view->image, prefix_);
     if (view->exe) return PathText(*view->exe);
@@ -147,7 +152,7 @@ std::vector<RunningProgramFound> FindRunningPrograms(const Environment& environm
     std::vector<RunningProgramFound> found;
     for (unsigned long id : ProcessIds(procRoot).value_or(std::vector<unsigned long>())) {
         std::string processDir = procRoot + "/" + std::to_string(id);
-        auto view = ViewProcess(processDir);
+        auto view = ViewProcess(processDir, environment.player);
         if (!view || !view->image) continue;
         if (!exeName.empty() && !EqualsIgnoringAsciiCase(Utf8ToGbk(LastComponent(*view->image)), exeName)) continue;
         std::string prefix;

@@ -66,6 +66,8 @@ void XdgShell::open(const Text& target) {
 void DetachedLauncher::start(const Text& path) {
     const std::string ownPrefix = environment_.ownPrefix();
     std::string host = HostPath(path, ownPrefix);
+    // The player's program only: another user's would run with the player's rights.
+    if (!environment_.trusts(host)) return;
     // Only a regular file can be started; a named pipe in its place would hold the reading
     // of its first bytes up for good.
     const int fd = OpenRegularFile(host);
@@ -84,7 +86,8 @@ void DetachedLauncher::start(const Text& path) {
     if (wine.empty()) {
         for (const WinePrefixEntry& known : KnownWinePrefixes(environment_)) {
             if (Canonical(known.path) != prefix) continue;
-            if (!known.wine.empty() && access(known.wine.c_str(), X_OK) == 0) wine = known.wine;
+            if (!known.wine.empty() && access(known.wine.c_str(), X_OK) == 0 && environment_.trusts(known.wine))
+                wine = known.wine;
             break;
         }
     }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include "platform/linux/wine_prefixes.h"
 
 #include "platform/linux/linux_platform.h"
@@ -19,7 +21,12 @@ namespace {
 // Managers' files are small; anything much larger is not one of theirs.
 constexpr size_t kMaxManagerFile = 4 << 20;
 
-std::optional<std::string> ReadManagerFile(const fs::path& file) { return ReadRegularFile(file.string(), kMaxManagerFile); }
+// A manager's file is read only when it is the player's: another user's could name any folder.
+std::optional<std::string> ReadManagerFile(const fs::path& file, const Environment& environment) {
+    std::error_code ec;
+    if (!fs::exists(file, ec) || !environment.trusts(file.string())) return std::nullopt;
+    return ReadRegularFile(file.string(), kMaxManagerFile);
+}
 
 // The entries of a folder, sorted by name (directory order is arbitrary); none when it
 // cannot be read.
@@ -51,8 +58,11 @@ class PrefixList {
 public:
     explicit PrefixList(const Environment& environment) : environment(environment) {}
 
+    // A prefix is the player's when its user.reg is (Untrusted): that covers the folder and
+    // every folder above it.
     void add(const std::string& path, const char* source, std::string wine = {}) {
         if (path.empty() || !IsWinePrefix(path) || !seen_.insert(Canonical(path)).second) return;
+        if (!environment.trusts(path + "/user.reg")) return;
         entries.push_back({path, source, std::move(wine)});
     }
 
@@ -76,7 +86,7 @@ void AddLutris(PrefixList& list) {
     for (const auto& [games, data] : places) {
         for (const fs::path& file : SortedEntries(games)) {
             if (file.extension() != ".yml") continue;
-            auto content = ReadManagerFile(file);
+            auto content = ReadManagerFile(file, env);
             auto game = content ? ParseLutrisGame(*content) : std::nullopt;
             if (!game) continue;
             std::string wine = IsPlainName(game->wine) ? data + "/runners/wine/" + game->wine + "/bin/wine" : "";
@@ -89,12 +99,12 @@ void AddBottles(PrefixList& list) {
     const Environment& env = list.environment;
     for (const std::string& data : {env.dataHome + "/bottles", env.home + "/.var/app/com.usebottles.bottles/data/bottles"}) {
         std::vector<std::string> folders = {data + "/bottles"};
-        if (auto settings = ReadManagerFile(data + "/data.yml"))
+        if (auto settings = ReadManagerFile(data + "/data.yml", env))
             if (auto custom = ParseBottlesCustomPath(*settings)) folders.push_back(ManagerPath(*custom, env));
         for (const std::string& folder : folders) {
             if (folder.empty()) continue;
             for (const fs::path& bottle : SortedEntries(folder)) {
-                auto content = ReadManagerFile(bottle / "bottle.yml");
+                auto content = ReadManagerFile(bottle / "bottle.yml", env);
                 auto record = content ? ParseBottle(*content) : std::nullopt;
                 if (!record) continue;
                 std::string wine = IsPlainName(record->wine) ? data + "/runners/" + record->wine + "/bin/wine" : "";
@@ -115,7 +125,7 @@ void AddSteam(PrefixList& list) {
     std::vector<std::string> libraries;
     for (const std::string& root : roots) {
         libraries.push_back(root);
-        if (auto vdf = ReadManagerFile(root + "/steamapps/libraryfolders.vdf"))
+        if (auto vdf = ReadManagerFile(root + "/steamapps/libraryfolders.vdf", env))
             for (const std::string& library : ParseSteamLibraryFolders(*vdf)) libraries.push_back(ManagerPath(library, env));
     }
     std::set<std::string> seen;
@@ -131,7 +141,7 @@ void AddHeroic(PrefixList& list) {
          {env.configHome + "/heroic", env.home + "/.var/app/com.heroicgameslauncher.hgl/config/heroic"}) {
         for (const fs::path& file : SortedEntries(config + "/GamesConfig")) {
             if (file.extension() != ".json") continue;
-            auto content = ReadManagerFile(file);
+            auto content = ReadManagerFile(file, env);
             if (!content) continue;
             for (auto& game : ParseHeroicGamesConfig(*content))
                 list.add(ManagerPath(game.prefix, env), "heroic", ManagerPath(game.wine, env));
@@ -148,6 +158,7 @@ void AddPlayOnLinux(PrefixList& list) {
 
 Environment Environment::Current() {
     Environment env = ForHome(EnvironmentValue("HOME"));
+    env.skipped = std::make_shared<SkipReport>(true);
     env.winePrefix = EnvironmentValue("WINEPREFIX");
     env.wine = EnvironmentValue("WINE");
     // Relative XDG folders are to be ignored.
@@ -159,6 +170,8 @@ Environment Environment::Current() {
 Environment Environment::ForHome(std::string home) {
     Environment env;
     env.home = std::move(home);
+    env.player = geteuid();
+    env.skipped = std::make_shared<SkipReport>(false);
     env.dataHome = env.home + "/.local/share";
     env.configHome = env.home + "/.config";
     return env;

@@ -8,6 +8,10 @@
 // Path texts of the program are mapped through one prefix, the "own" one ($WINEPREFIX, else
 // ~/.wine). A path found in another prefix reaches the program in Wine's own form for a host
 // path (Z:\home\...), so every later step (suffix removal, file access) works unchanged.
+#include <sys/types.h>
+
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +21,46 @@
 
 namespace zonvex::linux_platform {
 
+// Something found on the machine that is not used, because another user put it there or
+// could change it (see Untrusted).
+struct Skipped {
+    std::string path;     // host path of what was found
+    std::string reason;   // "owner": it, or a folder above it, belongs to another user;
+                          // "writable": another user can write to it or to a folder above it
+    std::string culprit;  // the file or folder that is another's or open to others
+    bool operator==(const Skipped&) const = default;
+};
+
+// Whether another user could have put a host path in place or could change it: nothing when
+// the path, links resolved, belongs to the player or root, and so does every folder above
+// it, and no one else can write to any of them. Write permission for the group counts as the
+// player's own when the group is the player's private one (the player's primary group, with
+// no other member), as on systems that give each user a group and a umask of 002. A folder
+// with the sticky bit may be open to everyone (as /tmp is): others cannot remove or rename
+// what lies in it. A file must not be writable by others at all. A path that does not
+// exist is "missing". The rule ssh applies to its keys.
+std::optional<Skipped> Untrusted(const std::string& hostPath, uid_t player);
+
+// Why it is not used, as a message of the program (GBK): "不使用 <path>：<culprit> 属于另一个用户"
+// or "不使用 <path>：另一个用户可以写入 <culprit>".
+Text SkippedMessage(const Skipped& skipped);
+
+// What was skipped while looking, each path once; written to standard error as it is met
+// when asked to (the programs), kept silently otherwise (tests). Shared by every copy of
+// an Environment.
+class SkipReport {
+public:
+    explicit SkipReport(bool toStandardError) : toStandardError_(toStandardError) {}
+    // Records `skipped` unless its path was recorded before; a missing path is not recorded.
+    void add(const Skipped& skipped);
+    std::vector<Skipped> list() const;
+
+private:
+    const bool toStandardError_;
+    mutable std::mutex mutex_;
+    std::vector<Skipped> list_;
+};
+
 // What the platform reads of its surroundings; tests pass fake homes.
 struct Environment {
     std::string home;        // $HOME
@@ -24,10 +68,15 @@ struct Environment {
     std::string wine;        // $WINE, the Wine to start Windows programs with; empty when unset
     std::string dataHome;    // $XDG_DATA_HOME, else <home>/.local/share
     std::string configHome;  // $XDG_CONFIG_HOME, else <home>/.config
+    uid_t player = 0;        // whose prefixes, files and processes are used: this process's effective user
+    std::shared_ptr<SkipReport> skipped;  // what was not used; never null
 
-    // This process's environment.
+    // Untrusted(hostPath, player), recorded in `skipped` when it is not to be used.
+    bool trusts(const std::string& hostPath) const;
+
+    // This process's environment; what is skipped is said on standard error.
     static Environment Current();
-    // A home with nothing else set.
+    // A home with nothing else set; what is skipped is only recorded.
     static Environment ForHome(std::string home);
     // The prefix path texts are mapped through: winePrefix, else <home>/.wine.
     std::string ownPrefix() const;
@@ -44,7 +93,9 @@ bool IsWinePrefix(const std::string& folder);
 
 // Every Wine prefix the platform knows, in search order, each folder once (however it is
 // reached): $WINEPREFIX, ~/.wine, Lutris, Bottles, Steam, Heroic, PlayOnLinux. A manager's
-// file that is damaged or cannot be read is skipped.
+// file that is damaged or cannot be read is skipped; so are a manager's file and a prefix
+// (its user.reg) that are not the player's (Environment::trusts), e.g. another user's
+// prefix in a Steam library on a shared disk.
 std::vector<WinePrefixEntry> KnownWinePrefixes(const Environment& environment);
 
 // The nearest folder above a host path that is a prefix; empty when there is none.
@@ -72,9 +123,9 @@ struct RunningProgramFound {
                          // cannot be read, the prefix holding the image (empty when none)
     Text path;           // the image as the program is given it (WindowsPathText)
 };
-// Every Wine process under `procRoot` whose image has the file name `exeName` (ASCII letters
-// compared without regard to case; every Wine process when empty), by ascending id. A process
-// that cannot be read is skipped.
+// Every Wine process of the player under `procRoot` whose image has the file name `exeName`
+// (ASCII letters compared without regard to case; every Wine process when empty), by
+// ascending id. A process that cannot be read, or runs as another user, is skipped.
 std::vector<RunningProgramFound> FindRunningPrograms(const Environment& environment, const Text& exeName,
                                                      const std::string& procRoot = "/proc");
 
