@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Values from pages, registries and folder names are shown on a terminal and kept in logs.
 // Any of them may hold control characters: on a terminal an escape sequence can move the

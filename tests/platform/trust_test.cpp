@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whose files the platform uses: the rule, on real folders. Giving a file away takes root
 // (which the test command is); as another user those cases are skipped.
 #include <gtest/gtest.h>

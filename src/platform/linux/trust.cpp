@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whose things the platform uses. Folders the platform searches may lie on a disk that
 // several users share (a Steam library on /mnt/games): what another user placed there, or
 // can change, must not become the player's installation, prefix or program to start.
