@@ -88,8 +88,16 @@ int main(int argc, char** argv) {
     };
     t.ui.open(Window::Start);
     save(Window::Start, "start");
-    t.ui.setText(Window::Start, "编辑框1", "C:\\游戏\\穿越火线");  // the announcement box comes first
-    Dispatch(t.program, Window::Main, "时钟1", Event::Tick);         // the recommendations of the first tick
+    // MainWindow reads its pages beside the window: wait for the announcement (and the
+    // detection after it), then for the recommendations of the first tick.
+    auto openMain = [&](const Text& dir) {
+        const int before = boxes;
+        t.ui.setText(Window::Start, "编辑框1", dir);
+        WaitFor([&] { return boxes > before && !QApplication::activeModalWidget(); });
+    };
+    openMain("C:\\游戏\\穿越火线");
+    Dispatch(t.program, Window::Main, "时钟1", Event::Tick);
+    WaitFor([&] { return t.ui.text(Window::Main, "透明标签9") != "获取中...."; });
     save(Window::Main, "main");
     t.ui.open(Window::Download);
     save(Window::Download, "download");
@@ -105,7 +113,7 @@ int main(int argc, char** argv) {
         t.ui.open(Window::Start);
         t.ui.close(Window::Main);
         WaitFor([&] { return !t.ui.isOpen(Window::Main); });
-        t.ui.setText(Window::Start, "编辑框1", dir);
+        openMain(dir);
         save(Window::Main, names[static_cast<int>(profile)]);
     }
     std::printf("wrote %d windows, %d message boxes and the skins to %s\n", 7, boxes, argv[1]);
