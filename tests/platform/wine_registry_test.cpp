@@ -150,8 +150,8 @@ std::string Numbered(const std::string& data, int count) {
 }
 
 TEST(WineRegistryTest, ExpansionStaysBounded) {
-    const std::string x32767(32767, 'x');
-    const std::string cjk32767 = Times(U8(u8"长"), 32767);    // one UTF-16 unit in three bytes each
+    const std::string longest(32766, 'x');  // with its terminating zero, as long as Windows expands one
+    const std::string cjkLongest = Times(U8(u8"长"), 32766);  // one UTF-16 unit in three bytes each
     const std::string emoji16384 = Times(U8(u8"😀"), 16384);  // two UTF-16 units each
     const VariableCase cases[] = {
         {"a self-reference gets the value set before", "\"a\"=\"x\"", "\"a\"=str(2):\"%a%%a%\"", "a", "xx"},
@@ -167,14 +167,15 @@ TEST(WineRegistryTest, ExpansionStaysBounded) {
         {"a doubling chain fits up to Windows' limit", "", DoublingChain(), "a14", std::string(16384, 'x')},
         {"then is taken as written", "", DoublingChain(), "a15", "%a14%%a14%"},
         {"and what follows stays short", "", DoublingChain(), "a18", Times("%a14%%a14%", 8)},
-        {"a value as long as allowed", "\"big\"=\"" + x32767 + "\"", "\"v\"=str(2):\"%big%\"", "v", x32767},
-        {"one unit more is given up", "\"big\"=\"" + x32767 + "\"", "\"v\"=str(2):\"%big%y\"", "v", "%big%y"},
-        {"Chinese counts a unit a character", "\"big\"=\"" + cjk32767 + "\"", "\"v\"=str(2):\"%big%\"", "v", cjk32767},
+        {"a value as long as allowed", "\"big\"=\"" + longest + "\"", "\"v\"=str(2):\"%big%\"", "v", longest},
+        {"one unit more is given up", "\"big\"=\"" + longest + "\"", "\"v\"=str(2):\"%big%y\"", "v", "%big%y"},
+        {"Chinese counts a unit a character", "\"big\"=\"" + cjkLongest + "\"", "\"v\"=str(2):\"%big%\"", "v", cjkLongest},
         {"beyond the BMP two units", "\"big\"=\"" + emoji16384 + "\"", "\"v\"=str(2):\"%big%\"", "v", "%big%"},
-        {"a long value written plainly stays", "", "\"v\"=\"" + x32767 + "yy\"", "v", x32767 + "yy"},
+        {"a long value written plainly stays", "", "\"v\"=\"" + longest + "yy\"", "v", longest + "yy"},
         {"unknown names stay", "", "\"v\"=str(2):\"%nope%|%%|50%|%\"", "v", "%nope%|%%|50%|%"},
-        {"all expansions together are bounded", "\"big\"=\"" + x32767 + "\"", Numbered("%big%", 40), "v31", x32767},
-        {"past that, values are taken as written", "\"big\"=\"" + x32767 + "\"", Numbered("%big%", 40), "v32", "%big%"},
+        {"all expansions together are bounded", "\"big\"=\"" + longest + "\"", Numbered("%big%", 40), "v31", longest},
+        {"past that, values are taken as written", "\"big\"=\"" + longest + "\"", Numbered("%big%", 40), "v32", "%big%"},
+        {"expansions given up count too", "\"big\"=\"" + longest + "\"", Numbered("%big%%big%", 40) + "\"w\"=str(2):\"%big%\"", "w", "%big%"},
     };
     for (const auto& c : cases) {
         const std::string systemReg =
@@ -184,10 +185,10 @@ TEST(WineRegistryTest, ExpansionStaysBounded) {
         EXPECT_EQ(found == variables.end() ? std::nullopt : std::optional(found->second), c.expected) << c.name;
     }
     // The value the program reads is held to the same limit.
-    WineVariables variables{{"big", x32767}};
-    EXPECT_EQ(ExpandVariables("%big%", variables), x32767);
+    WineVariables variables{{"big", longest}};
+    EXPECT_EQ(ExpandVariables("%big%", variables), longest);
     EXPECT_EQ(ExpandVariables("%big%%big%", variables), "%big%%big%");
-    EXPECT_EQ(ExpandVariables("%Big%\\" + cjk32767, variables), "%Big%\\" + cjk32767);
+    EXPECT_EQ(ExpandVariables("%Big%\\" + cjkLongest, variables), "%Big%\\" + cjkLongest);
 }
 
 // Fake homes with prefixes holding the client's value; which one the program is given.

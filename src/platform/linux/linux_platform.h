@@ -88,13 +88,13 @@ std::optional<RegString> ReadRegString(std::string_view regFile, std::string_vie
 // user.reg's Environment and Volatile Environment (each key's values by name ignoring case),
 // then the folders system.reg records (ProgramData, PUBLIC, ProgramFiles(x86),
 // ProgramFiles...). An expandable value is expanded with the variables set before it, and
-// taken as written when ExpandVariables would give it up or all expansions together grow
-// beyond 1 Mi UTF-16 units. Names are kept in ASCII lower case.
+// taken as written when ExpandVariables would give it up or when the expansions together
+// have measured 1 Mi UTF-16 units. Names are kept in ASCII lower case.
 using WineVariables = std::map<std::string, std::string>;
 WineVariables PrefixVariables(std::string_view systemReg, std::string_view userReg);
 // %NAME% references replaced by the variables' values, names ignoring ASCII case; an
-// unknown reference stays as written. A result longer than Windows allows an environment
-// value (32767 UTF-16 units) is given up: the text comes back as written.
+// unknown reference stays as written. A result longer than Windows expands one (32767
+// UTF-16 units with its terminating zero) is given up: the text comes back as written.
 std::string ExpandVariables(std::string_view text, const WineVariables& variables);
 
 // Processes from a /proc tree. A Wine process is known by the Windows executable mapped into

@@ -194,11 +194,11 @@ constexpr std::string_view kWindowsNt = "Software\\Microsoft\\Windows NT\\Curren
 constexpr std::string_view kWindows = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr std::string_view kProfiles = "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
-// Windows' limit for the value of an environment variable, in UTF-16 code units.
-constexpr size_t kMaxVariableLength = 32767;
-// What the expanded values of one prefix may add up to: a real environment holds a few KiB,
-// and a registry file that makes each of its lines expand to the longest value allowed must
-// not take seconds and gigabytes.
+// The longest value Windows expands, in UTF-16 units: 32767 with its terminating zero.
+constexpr size_t kMaxVariableLength = 32766;
+// What the expansions of one prefix's variables may measure together: a real environment
+// holds a few KiB, and a registry file that makes each of its lines expand to the longest
+// value allowed (or just beyond it) must not take minutes and gigabytes.
 constexpr size_t kMaxExpandedTotal = size_t{1} << 20;
 
 size_t Utf16Length(std::string_view utf8) {
@@ -212,9 +212,11 @@ size_t Utf16Length(std::string_view utf8) {
 }
 
 // The text with its %NAME% references replaced, or nothing when the result would be longer
-// than `limit` UTF-16 units. The work stays within the text's length and the limit: a piece
-// is measured only when its size allows it to fit (a unit takes at most three bytes).
-std::optional<std::string> Expand(std::string_view text, const WineVariables& variables, size_t limit) {
+// than Windows allows or than `room`, in UTF-16 units. What the expansion measured is taken
+// from `room`, given up or not, so a caller bounds the work of many expansions together;
+// a piece is measured only when its size allows it to fit (a unit takes at most three bytes).
+std::optional<std::string> Expand(std::string_view text, const WineVariables& variables, size_t& room) {
+    const size_t limit = std::min(kMaxVariableLength, room);
     std::string out;
     size_t length = 0;
     auto append = [&](std::string_view piece) {
@@ -224,24 +226,26 @@ std::optional<std::string> Expand(std::string_view text, const WineVariables& va
         out += piece;
         return true;
     };
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t open = text.find('%', at);
-        const size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
-        if (close == std::string_view::npos) {
-            if (!append(text.substr(at))) return std::nullopt;
-            break;
+    const bool whole = [&] {
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t open = text.find('%', at);
+            const size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
+            if (close == std::string_view::npos) return append(text.substr(at));
+            if (!append(text.substr(at, open - at))) return false;
+            const auto known = variables.find(LowerAscii(text.substr(open + 1, close - open - 1)));
+            if (close > open + 1 && known != variables.end()) {
+                if (!append(known->second)) return false;
+                at = close + 1;
+            } else {
+                if (!append(text.substr(open, close - open))) return false;  // keep "%NAME", the second % may open the next
+                at = close;
+            }
         }
-        if (!append(text.substr(at, open - at))) return std::nullopt;
-        const auto known = variables.find(LowerAscii(text.substr(open + 1, close - open - 1)));
-        if (close > open + 1 && known != variables.end()) {
-            if (!append(known->second)) return std::nullopt;
-            at = close + 1;
-        } else {
-            if (!append(text.substr(open, close - open))) return std::nullopt;  // keep "%NAME", the second % may open the next
-            at = close;
-        }
-    }
+        return true;
+    }();
+    room -= std::min(length, room);
+    if (!whole) return std::nullopt;
     return out;
 }
 
@@ -272,10 +276,7 @@ class VariableSetter {
 public:
     std::string valueOf(const RegString& value) {
         if (!value.expandable) return value.data;
-        auto expanded = Expand(value.data, variables_, std::min(kMaxVariableLength, room_));
-        if (!expanded) return value.data;
-        room_ -= Utf16Length(*expanded);
-        return std::move(*expanded);
+        return Expand(value.data, variables_, room_).value_or(value.data);
     }
     void set(const std::string& name, const RegString& value) { variables_[name] = valueOf(value); }
     // Every value of a key, in Wine's order; an empty one sets nothing.
@@ -318,7 +319,8 @@ std::optional<RegString> ReadRegString(std::string_view regFile, std::string_vie
 }
 
 std::string ExpandVariables(std::string_view text, const WineVariables& variables) {
-    return Expand(text, variables, kMaxVariableLength).value_or(std::string(text));
+    size_t room = kMaxVariableLength;
+    return Expand(text, variables, room).value_or(std::string(text));
 }
 
 WineVariables PrefixVariables(std::string_view systemReg, std::string_view userReg) {
