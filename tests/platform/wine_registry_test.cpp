@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "platform/linux/linux_platform.h"
@@ -67,6 +68,7 @@ const std::string kSystemReg =
     "WINE REGISTRY Version 2\n"
     "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n"
     "\"CommonFilesDir\"=\"C:\\\\Program Files\\\\Common Files\"\n"
+    "\"CommonFilesDir (x86)\"=\"C:\\\\Program Files (x86)\\\\Common Files\"\n"
     "\"ProgramFilesDir\"=\"C:\\\\Program Files\"\n"
     "\"ProgramFilesDir (x86)\"=\"C:\\\\Program Files (x86)\"\n"
     "\"ProgramFilesPath\"=str(2):\"%ProgramFiles%\"\n\n"
@@ -110,6 +112,84 @@ TEST(WineRegistryTest, ExpandsWithThePrefixsOwnVariables) {
     // expanded with what is known when it is read.
     EXPECT_EQ(variables.at("games"), "%USERPROFILE%\\Games");
     EXPECT_TRUE(PrefixVariables("", "").empty());
+}
+
+// Environment keys as a hostile prefix may hold them: the system's first, then the user's.
+struct VariableCase {
+    const char* name;
+    std::string system, user;  // lines of each key
+    const char* variable;
+    std::optional<std::string> expected;  // nothing: not set
+};
+
+std::string Times(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// a00 = "x", and each next one twice the one before: a01 = "%a00%%a00%", ..., a24.
+std::string DoublingChain() {
+    std::string lines = "\"a00\"=\"x\"\n";
+    for (int i = 1; i <= 24; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "\"a%02d\"=str(2):\"%%a%02d%%%%a%02d%%\"\n", i, i - 1, i - 1);
+        lines += line;
+    }
+    return lines;
+}
+
+// Values numbered v00..v39, each the given expandable text.
+std::string Numbered(const std::string& data, int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "v%02d", i);
+        lines += std::string("\"") + name + "\"=str(2):\"" + data + "\"\n";
+    }
+    return lines;
+}
+
+TEST(WineRegistryTest, ExpansionStaysBounded) {
+    const std::string longest(32766, 'x');  // with its terminating zero, as long as Windows expands one
+    const std::string cjkLongest = Times(U8(u8"长"), 32766);  // one UTF-16 unit in three bytes each
+    const std::string emoji16384 = Times(U8(u8"😀"), 16384);  // two UTF-16 units each
+    const VariableCase cases[] = {
+        {"a self-reference gets the value set before", "\"a\"=\"x\"", "\"a\"=str(2):\"%a%%a%\"", "a", "xx"},
+        {"a self-reference with nothing before stays", "", "\"a\"=str(2):\"%a%%a%\"", "a", "%a%%a%"},
+        {"a repeated line is one value, the last", "\"a\"=\"x\"", Times("\"a\"=str(2):\"%a%%a%\"\n", 24), "a", "xx"},
+        {"the last line wins", "", "\"a\"=\"x\"\n\"A\"=\"y\"", "a", "y"},
+        {"whatever its type", "", "\"a\"=\"x\"\n\"a\"=dword:00000001", "a", std::nullopt},
+        {"values are set in name order", "", "\"b\"=str(2):\"%a%1\"\n\"a\"=\"2\"", "b", "21"},
+        {"a value named later is not seen", "", "\"a\"=str(2):\"%b%\"\n\"b\"=\"2\"", "a", "%b%"},
+        {"the user's key sees the system's", "\"s\"=\"1\"", "\"u\"=str(2):\"%S%2\"", "u", "12"},
+        {"an empty value sets nothing", "\"a\"=\"x\"", "\"a\"=\"\"", "a", "x"},
+        {"the folders come after the keys", "", "\"g\"=str(2):\"%ProgramFiles%\\\\g\"", "g", "%ProgramFiles%\\g"},
+        {"a doubling chain fits up to Windows' limit", "", DoublingChain(), "a14", std::string(16384, 'x')},
+        {"then is taken as written", "", DoublingChain(), "a15", "%a14%%a14%"},
+        {"and what follows stays short", "", DoublingChain(), "a18", Times("%a14%%a14%", 8)},
+        {"a value as long as allowed", "\"big\"=\"" + longest + "\"", "\"v\"=str(2):\"%big%\"", "v", longest},
+        {"one unit more is given up", "\"big\"=\"" + longest + "\"", "\"v\"=str(2):\"%big%y\"", "v", "%big%y"},
+        {"Chinese counts a unit a character", "\"big\"=\"" + cjkLongest + "\"", "\"v\"=str(2):\"%big%\"", "v", cjkLongest},
+        {"beyond the BMP two units", "\"big\"=\"" + emoji16384 + "\"", "\"v\"=str(2):\"%big%\"", "v", "%big%"},
+        {"a long value written plainly stays", "", "\"v\"=\"" + longest + "yy\"", "v", longest + "yy"},
+        {"unknown names stay", "", "\"v\"=str(2):\"%nope%|%%|50%|%\"", "v", "%nope%|%%|50%|%"},
+        {"all expansions together are bounded", "\"big\"=\"" + longest + "\"", Numbered("%big%", 40), "v31", longest},
+        {"past that, values are taken as written", "\"big\"=\"" + longest + "\"", Numbered("%big%", 40), "v32", "%big%"},
+        {"expansions given up count too", "\"big\"=\"" + longest + "\"", Numbered("%big%%big%", 40) + "\"w\"=str(2):\"%big%\"", "w", "%big%"},
+    };
+    for (const auto& c : cases) {
+        const std::string systemReg =
+            "[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment] 1\n" + c.system + "\n";
+        const WineVariables variables = PrefixVariables(systemReg, "[Environment] 1\n" + c.user + "\n");
+        const auto found = variables.find(c.variable);
+        EXPECT_EQ(found == variables.end() ? std::nullopt : std::optional(found->second), c.expected) << c.name;
+    }
+    // The value the program reads is held to the same limit.
+    WineVariables variables{{"big", longest}};
+    EXPECT_EQ(ExpandVariables("%big%", variables), longest);
+    EXPECT_EQ(ExpandVariables("%big%%big%", variables), "%big%%big%");
+    EXPECT_EQ(ExpandVariables("%Big%\\" + cjkLongest, variables), "%Big%\\" + cjkLongest);
 }
 
 // Fake homes with prefixes holding the client's value; which one the program is given.
@@ -163,6 +243,37 @@ TEST(WineRegistryTest, EveryKnownPrefixIsAsked) {
              env.winePrefix = h.at("mine");
          },
          "Z:~\\.wine\\drive_c\\cf"},
+        {"a 32-bit installation, where the client and its installer mean %ProgramFiles%",
+         [](const FakeHome& h, Environment&) {
+             h.prefix(".wine", UserReg(kCfValue), kSystemReg);
+             Install(h, ".wine/drive_c/Program Files (x86)/穿越火线");
+         },
+         "C:\\Program Files (x86)\\穿越火线\\rude\\Client.exe"},
+        {"installed in both folders: the 64-bit one",
+         [](const FakeHome& h, Environment&) {
+             h.prefix(".wine", UserReg(kCfValue), kSystemReg);
+             Install(h, ".wine/drive_c/Program Files (x86)/穿越火线");
+             Install(h, ".wine/drive_c/Program Files/穿越火线");
+         },
+         "C:\\Program Files\\穿越火线\\rude\\Client.exe"},
+        {"installed in neither: as a 64-bit program expands it",
+         [](const FakeHome& h, Environment&) { h.prefix(".wine", UserReg(kCfValue), kSystemReg); },
+         "C:\\Program Files\\穿越火线\\rude\\Client.exe"},
+        {"%CommonProgramFiles% in its 32-bit folder",
+         [](const FakeHome& h, Environment&) {
+             h.prefix(".wine", UserReg("\"install\"=str(2):\"%CommonProgramFiles%\\\\cf\""), kSystemReg);
+             Install(h, ".wine/drive_c/Program Files (x86)/Common Files/cf");
+         },
+         "C:\\Program Files (x86)\\Common Files\\cf"},
+        {"a prefix's 32-bit folder comes before the next prefix",
+         [](const FakeHome& h, Environment&) {
+             h.prefix(".wine", UserReg(kCfValue), kSystemReg);
+             Install(h, ".wine/drive_c/Program Files (x86)/穿越火线");
+             h.prefix("other", UserReg("\"install\"=\"C:\\\\cf\""));
+             Install(h, "other/drive_c/cf");
+             h.write(".config/lutris/games/cf.yml", "game:\n  prefix: " + h.at("other") + "\n");
+         },
+         "C:\\Program Files (x86)\\穿越火线\\rude\\Client.exe"},
         {"an unknown variable stays; damaged registry files are passed over",
          [](const FakeHome& h, Environment&) {
              h.prefix(".wine", std::string("\0\xff[\"", 4));
@@ -194,13 +305,21 @@ TEST(WineRegistryTest, EveryValueWithItsPrefix) {
     home.prefix(".wine", UserReg("\"install\"=\"C:\\\\a\""));
     home.prefix(".PlayOnLinux/wineprefix/B", UserReg(kCfValue), kSystemReg);
     home.prefix(".PlayOnLinux/wineprefix/C");
+    // A 32-bit prefix has one Program Files folder: the value means the same to every program.
+    home.prefix(".PlayOnLinux/wineprefix/D", UserReg(kCfValue),
+                "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n\"ProgramFilesDir\"=\"C:\\\\Program Files\"\n");
     auto found = FindRegistryValues(home.environment(), kKey, kValue);
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].prefix.source, "home");
     EXPECT_EQ(found[0].value, "C:\\a");
     EXPECT_EQ(found[0].path, "C:\\a");
+    // A 64-bit prefix gives it as a 64-bit program sees it, then as a 32-bit one.
     EXPECT_EQ(found[1].prefix.path, home.at(".PlayOnLinux/wineprefix/B"));
     EXPECT_EQ(found[1].value, U8(u8"C:\\Program Files\\穿越火线\\rude\\Client.exe"));
+    EXPECT_EQ(found[2].prefix.path, home.at(".PlayOnLinux/wineprefix/B"));
+    EXPECT_EQ(found[2].value, U8(u8"C:\\Program Files (x86)\\穿越火线\\rude\\Client.exe"));
+    EXPECT_EQ(found[3].prefix.path, home.at(".PlayOnLinux/wineprefix/D"));
+    EXPECT_EQ(found[3].value, U8(u8"C:\\Program Files\\穿越火线\\rude\\Client.exe"));
 }
 
 }  // namespace

@@ -99,14 +99,18 @@ struct RegString {
 // a value of any other type. Key and value names compare ignoring ASCII case.
 std::optional<RegString> ReadRegString(std::string_view regFile, std::string_view key, std::string_view value);
 
-// The environment variables a prefix defines, as Wine gives them to its programs: the
-// folders system.reg records (SystemRoot, ProgramFiles, CommonProgramFiles, ProgramData...),
-// then the Session Manager's Environment, then user.reg's Environment and Volatile
-// Environment. Names are kept in ASCII lower case.
+// The environment variables a prefix defines, in the order Wine sets them for a 64-bit
+// program it starts: SystemRoot (and SystemDrive), the Session Manager's Environment, then
+// user.reg's Environment and Volatile Environment (each key's values by name ignoring case),
+// then the folders system.reg records (ProgramData, PUBLIC, ProgramFiles(x86),
+// ProgramFiles...). An expandable value is expanded with the variables set before it, and
+// taken as written when ExpandVariables would give it up or when the expansions together
+// have measured 1 Mi UTF-16 units. Names are kept in ASCII lower case.
 using WineVariables = std::map<std::string, std::string>;
 WineVariables PrefixVariables(std::string_view systemReg, std::string_view userReg);
 // %NAME% references replaced by the variables' values, names ignoring ASCII case; an
-// unknown reference stays as written.
+// unknown reference stays as written. A result longer than Windows expands one (32767
+// UTF-16 units with its terminating zero) is given up: the text comes back as written.
 std::string ExpandVariables(std::string_view text, const WineVariables& variables);
 
 // Processes from a /proc tree. A Wine process is known by the Windows executable mapped into

@@ -60,7 +60,7 @@ bool SpawnDetached(const std::vector<std::string>& argv, const std::vector<std::
 }
 
 void XdgShell::open(const Text& target) {
-    if (IsWebAddress(target)) SpawnDetached({"xdg-open", GbkToUtf8(target)});
+    if (auto address = WebAddressToOpen(target)) SpawnDetached({"xdg-open", *address});
 }
 
 void DetachedLauncher::start(const Text& path) {

@@ -191,38 +191,113 @@ void VisitKey(std::string_view regFile, std::string_view key, Visit visit) {
     }
 }
 
-// Folders that Wine's system.reg records and gives its programs as variables.
-struct FolderVariable {
-    std::string_view key, value, variable;
-};
 constexpr std::string_view kWindowsNt = "Software\\Microsoft\\Windows NT\\CurrentVersion";
 constexpr std::string_view kWindows = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr std::string_view kProfiles = "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
-constexpr FolderVariable kFolderVariables[] = {
-    {kWindowsNt, "SystemRoot", "SystemRoot"},
-    {kWindows, "ProgramFilesDir", "ProgramFiles"},
-    {kWindows, "ProgramFilesDir", "ProgramW6432"},
-    {kWindows, "ProgramFilesDir (x86)", "ProgramFiles(x86)"},
-    {kWindows, "CommonFilesDir", "CommonProgramFiles"},
-    {kWindows, "CommonFilesDir", "CommonProgramW6432"},
-    {kWindows, "CommonFilesDir (x86)", "CommonProgramFiles(x86)"},
-    {kProfiles, "ProgramData", "ProgramData"},
-    {kProfiles, "ProgramData", "ALLUSERSPROFILE"},
-    {kProfiles, "Public", "PUBLIC"},
-};
 
-// Every string value of a key into the variables: plain ones first, then the expandable ones
-// expanded with what is known by then, as Windows builds a process's environment.
-void AddKeyVariables(WineVariables& variables, std::string_view regFile, std::string_view key) {
-    std::vector<std::pair<std::string, RegString>> values;
+// The longest value Windows expands, in UTF-16 units: 32767 with its terminating zero.
+constexpr size_t kMaxVariableLength = 32766;
+// What the expansions of one prefix's variables may measure together: a real environment
+// holds a few KiB, and a registry file that makes each of its lines expand to the longest
+// value allowed (or just beyond it) must not take minutes and gigabytes.
+constexpr size_t kMaxExpandedTotal = size_t{1} << 20;
+
+size_t Utf16Length(std::string_view utf8) {
+    size_t units = 0;
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;  // a byte that starts a character
+        units += byte >= 0xF0;           // a character beyond the BMP is a surrogate pair
+    }
+    return units;
+}
+
+// The text with its %NAME% references replaced, or nothing when the result would be longer
+// than Windows allows or than `room`, in UTF-16 units. What the expansion measured is taken
+// from `room`, given up or not, so a caller bounds the work of many expansions together;
+// a piece is measured only when its size allows it to fit (a unit takes at most three bytes).
+std::optional<std::string> Expand(std::string_view text, const WineVariables& variables, size_t& room) {
+    const size_t limit = std::min(kMaxVariableLength, room);
+    std::string out;
+    size_t length = 0;
+    auto append = [&](std::string_view piece) {
+        if (piece.size() > 3 * (limit - length)) return false;
+        length += Utf16Length(piece);
+        if (length > limit) return false;
+        out += piece;
+        return true;
+    };
+    const bool whole = [&] {
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t open = text.find('%', at);
+            const size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
+            if (close == std::string_view::npos) return append(text.substr(at));
+            if (!append(text.substr(at, open - at))) return false;
+            const auto known = variables.find(LowerAscii(text.substr(open + 1, close - open - 1)));
+            if (close > open + 1 && known != variables.end()) {
+                if (!append(known->second)) return false;
+                at = close + 1;
+            } else {
+                if (!append(text.substr(open, close - open))) return false;  // keep "%NAME", the second % may open the next
+                at = close;
+            }
+        }
+        return true;
+    }();
+    room -= std::min(length, room);
+    if (!whole) return std::nullopt;
+    return out;
+}
+
+// The string values of a key as Wine holds them: each name once (a later line of the file
+// replaces an earlier one) and in the order Wine enumerates them, by name ignoring case.
+// Names are kept in ASCII lower case.
+std::map<std::string, RegString> KeyValues(std::string_view regFile, std::string_view key) {
+    std::map<std::string, RegString> values;
     VisitKey(regFile, key, [&](const std::string& name, std::optional<RegString> value) {
-        if (value) values.emplace_back(LowerAscii(name), std::move(*value));
+        if (value) values[LowerAscii(name)] = std::move(*value);
+        else values.erase(LowerAscii(name));
         return true;
     });
-    for (bool expandable : {false, true})
-        for (const auto& [name, value] : values)
-            if (value.expandable == expandable)
-                variables[name] = expandable ? ExpandVariables(value.data, variables) : value.data;
+    return values;
+}
+
+const RegString* Find(const std::map<std::string, RegString>& values, const std::string& name) {
+    const auto found = values.find(name);
+    return found == values.end() ? nullptr : &found->second;
+}
+
+// The variables of a program Wine starts, set one after another as Wine sets them: each
+// expandable value is expanded with the variables set before it, so a variable that names
+// itself gets the value it had until then and no chain can grow without end. An expansion
+// longer than Windows allows, or beyond what all of them may add up to, is given up and the
+// value taken as written.
+class VariableSetter {
+public:
+    std::string valueOf(const RegString& value) {
+        if (!value.expandable) return value.data;
+        return Expand(value.data, variables_, room_).value_or(value.data);
+    }
+    void set(const std::string& name, const RegString& value) { variables_[name] = valueOf(value); }
+    // Every value of a key, in Wine's order; an empty one sets nothing.
+    void setKey(std::string_view regFile, std::string_view key) {
+        for (const auto& [name, value] : KeyValues(regFile, key))
+            if (!value.data.empty()) set(name, value);
+    }
+    WineVariables& variables() { return variables_; }
+
+private:
+    WineVariables variables_;
+    size_t room_ = kMaxExpandedTotal;
+};
+
+// The variables as a 32-bit program of the prefix has them: Wine gives it the 32-bit folders
+// as ProgramFiles and CommonProgramFiles.
+WineVariables As32BitProgram(WineVariables variables) {
+    for (auto [own, x86] : {std::pair{"programfiles", "programfiles(x86)"}, {"commonprogramfiles", "commonprogramfiles(x86)"}})
+        if (auto found = variables.find(x86); found != variables.end()) variables[own] = found->second;
+    return variables;
 }
 
 // A registry file of a prefix; Wine's own are a few MiB.
@@ -245,63 +320,72 @@ std::optional<RegString> ReadRegString(std::string_view regFile, std::string_vie
 }
 
 std::string ExpandVariables(std::string_view text, const WineVariables& variables) {
-    std::string out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t open = text.find('%', at);
-        size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
-        if (close == std::string_view::npos) {
-            out += text.substr(at);
-            break;
-        }
-        out += text.substr(at, open - at);
-        auto known = variables.find(LowerAscii(text.substr(open + 1, close - open - 1)));
-        if (close > open + 1 && known != variables.end()) {
-            out += known->second;
-            at = close + 1;
-        } else {
-            out += text.substr(open, close - open);  // keep "%NAME", the second % may open the next
-            at = close;
-        }
-    }
-    return out;
+    size_t room = kMaxVariableLength;
+    return Expand(text, variables, room).value_or(std::string(text));
 }
 
 WineVariables PrefixVariables(std::string_view systemReg, std::string_view userReg) {
-    WineVariables variables;
-    for (std::string_view key : {kWindowsNt, kWindows, kProfiles}) {  // one pass over the file per key
-        VisitKey(systemReg, key, [&](const std::string& name, const std::optional<RegString>& value) {
-            for (const FolderVariable& folder : kFolderVariables)
-                if (value && folder.key == key && EqualsIgnoringAsciiCase(folder.value, name))
-                    variables[LowerAscii(folder.variable)] = value->expandable ? ExpandVariables(value->data, variables) : value->data;
-            return true;
-        });
+    VariableSetter setter;
+    WineVariables& variables = setter.variables();
+    // First the system folder, and the drive Windows derives from it.
+    if (auto root = ReadRegString(systemReg, kWindowsNt, "SystemRoot"); root && !root->data.empty()) {
+        variables["systemroot"] = root->data;
+        if (IsDrivePath(root->data)) variables["systemdrive"] = root->data.substr(0, 2);
     }
-    // Windows derives the system drive from the system folder.
-    if (auto root = variables.find("systemroot"); root != variables.end() && IsDrivePath(root->second))
-        variables["systemdrive"] = root->second.substr(0, 2);
-    AddKeyVariables(variables, systemReg, "System\\CurrentControlSet\\Control\\Session Manager\\Environment");
-    AddKeyVariables(variables, userReg, "Environment");
-    AddKeyVariables(variables, userReg, "Volatile Environment");
+    setter.setKey(systemReg, "System\\CurrentControlSet\\Control\\Session Manager\\Environment");
+    setter.setKey(userReg, "Environment");
+    setter.setKey(userReg, "Volatile Environment");
+    // Then the folders system.reg records, with everything above known.
+    const auto profiles = KeyValues(systemReg, kProfiles);
+    if (const RegString* data = Find(profiles, "programdata")) {
+        variables["programdata"] = setter.valueOf(*data);
+        variables["allusersprofile"] = variables["programdata"];
+    }
+    if (const RegString* data = Find(profiles, "public")) setter.set("public", *data);
+    // A 64-bit prefix records the 32-bit folders beside the native ones; ProgramFiles and
+    // CommonProgramFiles are the native ones, as a 64-bit program has them (As32BitProgram).
+    const auto windows = KeyValues(systemReg, kWindows);
+    const struct {
+        std::string value, variable, native64;
+    } folders[] = {{"programfilesdir", "programfiles", "programw6432"},
+                   {"commonfilesdir", "commonprogramfiles", "commonprogramw6432"}};
+    for (const auto& folder : folders) {
+        const RegString* x86 = Find(windows, folder.value + " (x86)");
+        if (x86) setter.set(folder.variable + "(x86)", *x86);
+        if (const RegString* native = Find(windows, folder.value)) {
+            variables[folder.variable] = setter.valueOf(*native);
+            if (x86) variables[folder.native64] = variables[folder.variable];
+        }
+    }
     return variables;
 }
 
+// An expandable value that means other folders to a 32-bit program (%ProgramFiles% in a 64-bit
+// prefix) comes twice: as a 64-bit program expands it, then as a 32-bit one, such as the
+// client and its installer, does.
 std::vector<RegistryValueFound> FindRegistryValues(const Environment& environment, const Text& key, const Text& value) {
     const std::string own = Canonical(environment.ownPrefix());
     const std::string keyName = GbkToUtf8(key), valueName = GbkToUtf8(value);
     std::vector<RegistryValueFound> found;
-    for (WinePrefixEntry& prefix : KnownWinePrefixes(environment)) {
+    for (const WinePrefixEntry& prefix : KnownWinePrefixes(environment)) {
         auto userReg = ReadRegistryFile(prefix.path + "/user.reg");
         auto data = userReg ? ReadRegString(*userReg, keyName, valueName) : std::nullopt;
         if (!data) continue;
-        std::string text = data->data;
-        if (data->expandable)
-            text = ExpandVariables(text, PrefixVariables(ReadRegistryFile(prefix.path + "/system.reg").value_or(""), *userReg));
-        Text path = Utf8ToGbk(text);
-        // A drive in another prefix is not the same drive here: name the host file instead.
-        if (IsDrivePath(path) && Canonical(prefix.path) != own)
-            path = WindowsPathText(HostPath(path, prefix.path), environment.ownPrefix());
-        found.push_back({std::move(prefix), std::move(text), std::move(path)});
+        std::vector<std::string> texts{data->data};
+        if (data->expandable) {
+            WineVariables variables =
+                PrefixVariables(ReadRegistryFile(prefix.path + "/system.reg").value_or(""), *userReg);
+            texts = {ExpandVariables(data->data, variables)};
+            std::string for32Bit = ExpandVariables(data->data, As32BitProgram(std::move(variables)));
+            if (for32Bit != texts.front()) texts.push_back(std::move(for32Bit));
+        }
+        for (std::string& text : texts) {
+            Text path = Utf8ToGbk(text);
+            // A drive in another prefix is not the same drive here: name the host file instead.
+            if (IsDrivePath(path) && Canonical(prefix.path) != own)
+                path = WindowsPathText(HostPath(path, prefix.path), environment.ownPrefix());
+            found.push_back({prefix, std::move(text), std::move(path)});
+        }
     }
     return found;
 }

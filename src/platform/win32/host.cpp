@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <ole2.h>
 
+#include "platform/install_paths.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/windows_platform.h"
 
@@ -33,7 +34,12 @@ struct ThreadSetUp {
 
 struct Host::Impl {
     Impl(std::span<const WindowLayout> layouts, Dispatcher dispatch)
-        : platform{files, registry, processes, http, shell, launcher, voice, skin}, ui(layouts, std::move(dispatch)) {}
+        : registry([this](const Text& value) {
+              // A value names an installation when its folder holds the main executable.
+              return files.exists(RemoveAllIgnoringAsciiCase(value, kRunningLauncherSuffix) + Text(kMainExecutableSuffix));
+          }),
+          platform{files, registry, processes, http, shell, launcher, voice, skin},
+          ui(layouts, std::move(dispatch)) {}
 
     ThreadSetUp setUp;
     Files files;

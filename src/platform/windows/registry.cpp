@@ -25,14 +25,53 @@ std::optional<std::wstring> ReadString(HKEY key, const std::wstring& name, DWORD
     return std::nullopt;
 }
 
+// What ExpandEnvironmentStringsW gives at most, counting the terminating zero.
+constexpr DWORD kMaxExpanded = 32767;
+
+// The text with the process's variables expanded; nothing when the result would be longer
+// than Windows gives one (the function then cuts it short) or the variables changed between
+// the two calls.
 std::optional<std::wstring> ExpandEnvironment(const std::wstring& text) {
     const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-    if (size == 0) return std::nullopt;
+    if (size == 0 || size > kMaxExpanded) return std::nullopt;
     std::wstring expanded(size, L'\0');
     const DWORD n = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
     if (n == 0 || n > size) return std::nullopt;
     expanded.resize(n - 1);  // the count includes the terminating zero
+    if (expanded.find(L'\0') != std::wstring::npos) return std::nullopt;
     return expanded;
+}
+
+bool IsSet(const std::wstring& name) { return !name.empty() && GetEnvironmentVariableW(name.c_str(), nullptr, 0) > 0; }
+
+// The text with %ProgramFiles% and %CommonProgramFiles% naming the 32-bit folders, as a
+// 32-bit program expands it. References are told apart as ExpandEnvironmentStringsW tells
+// them: the second % of a name that is not set may open the next reference.
+std::wstring As32BitProgram(const std::wstring& text) {
+    std::wstring out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find(L'%', at);
+        const size_t close = open == std::wstring::npos ? open : text.find(L'%', open + 1);
+        if (close == std::wstring::npos) {
+            out += text.substr(at);
+            break;
+        }
+        out += text.substr(at, open - at);
+        std::wstring name = text.substr(open + 1, close - open - 1);
+        for (const wchar_t* own : {L"ProgramFiles", L"CommonProgramFiles"}) {
+            const std::wstring x86 = own + std::wstring(L"(x86)");
+            if (CompareStringOrdinal(name.c_str(), -1, own, -1, TRUE) == CSTR_EQUAL && IsSet(x86)) name = x86;
+        }
+        if (IsSet(name)) {
+            out += L'%' + name + L'%';
+            at = close + 1;
+        } else {
+            out += text.substr(open, close - open);
+            at = close;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -44,11 +83,14 @@ std::optional<Text> CurrentUserRegistry::currentUserString(const Text& key, cons
     DWORD type = REG_NONE;
     std::optional<std::wstring> data = ReadString(opened, Wide(value), type);
     RegCloseKey(opened);
-    if (!data) return std::nullopt;
-    if (type == REG_EXPAND_SZ) data = ExpandEnvironment(*data);
-    else if (type != REG_SZ) return std::nullopt;
-    if (!data) return std::nullopt;
-    return Narrow(*data);
+    if (!data || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+    if (type == REG_SZ) return Narrow(*data);
+    const Text expanded = Narrow(ExpandEnvironment(*data).value_or(*data));
+    if (!namesInstallation_ || namesInstallation_(expanded)) return expanded;
+    const std::wstring for32Bit = As32BitProgram(*data);
+    if (for32Bit == *data) return expanded;
+    if (auto other = ExpandEnvironment(for32Bit); other && namesInstallation_(Narrow(*other))) return Narrow(*other);
+    return expanded;
 }
 
 }  // namespace zonvex::windows_platform

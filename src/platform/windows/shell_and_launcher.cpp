@@ -8,7 +8,8 @@
 namespace zonvex::windows_platform {
 
 void ShellOpen::open(const Text& target) {
-    if (IsWebAddress(target)) ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (auto address = WebAddressToOpen(target))
+        ShellExecuteW(nullptr, L"open", Wide(*address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void ProcessLauncher::start(const Text& path) {
