@@ -90,7 +90,7 @@ TEST(AttachSkinTest, ALibraryBesideTheProgramThatCannotBeUsedGivesWayToThePrivat
         } else {
             t.ui.open(Window::Start);
             EXPECT_EQ(t.skin.loads, std::vector<Text>{privateCopy}) << c.name;
-            EXPECT_EQ(t.skin.privateCopies, std::vector{Bytes(SkinLibraryImage())}) << c.name;
+            EXPECT_EQ(t.skin.privateCopies, std::vector<std::vector<unsigned char>>{Bytes(SkinLibraryImage())}) << c.name;
             ASSERT_EQ(t.skin.attached.size(), 1u) << c.name;
             EXPECT_EQ(t.skin.attached[0], Bytes(BuiltInSkin(8))) << c.name;
             // The next StartWindow uses the library already loaded.
