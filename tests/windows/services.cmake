@@ -16,8 +16,19 @@ target_compile_definitions(zonvex_windows_test_helper PRIVATE UNICODE _UNICODE)
 add_library(zonvex_windows_recording_skin_library SHARED ../skin/recording_library.cpp)
 add_library(zonvex_windows_no_entry_library SHARED ../skin/no_entry_library.cpp)
 
-set(helpers zonvex_windows_test_helper zonvex_windows_recording_skin_library zonvex_windows_no_entry_library)
-set_target_properties(windows_services_test ${helpers} PROPERTIES
+# The library older versions left beside the program: 32-bit, which a 64-bit program cannot
+# load (built with the 32-bit cross compiler, never run).
+find_program(ZONVEX_MINGW32_CC i686-w64-mingw32-gcc-posix REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll
+  COMMAND ${ZONVEX_MINGW32_CC} -shared -s -Wl,--kill-at -o ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll
+          ${PROJECT_SOURCE_DIR}/tests/skin/old_skin_library.c
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/skin/old_skin_library.c)
+add_custom_target(zonvex_windows_old_skin_library_32 DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll)
+
+set(helpers zonvex_windows_test_helper zonvex_windows_recording_skin_library zonvex_windows_no_entry_library
+            zonvex_windows_old_skin_library_32)
+set_target_properties(windows_services_test zonvex_windows_test_helper zonvex_windows_recording_skin_library
+                      zonvex_windows_no_entry_library PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -51,6 +51,16 @@ TEST(DllSkinLoaderTest, ALibraryThatCannotBeUsedIsReported) {
     EXPECT_EQ(f.loader.attach(f.folder.text("无\\SkinH_EL.dll"), kSkin), SkinLoader::Result::NotLoadable);
     const Text other = f.Library(L"zonvex_windows_no_entry_library.dll", "其他\\SkinH_EL.dll");
     EXPECT_EQ(f.loader.attach(other, kSkin), SkinLoader::Result::NoEntryPoint);
+    const Text old = f.Library(L"old_skin_library_32.dll", "旧版\\SkinH_EL.dll");
+    EXPECT_EQ(f.loader.attach(old, kSkin), SkinLoader::Result::NotLoadable) << "a 32-bit library";
+
+    // After all of them, another library still loads.
+    const fs::path record = f.folder.at("record");
+    _wputenv_s(L"ZONVEX_SKIN_RECORD", record.c_str());
+    const Text usable = f.Library(L"zonvex_windows_recording_skin_library.dll", "程序\\可用\\SkinH_EL.dll");
+    EXPECT_EQ(f.loader.attach(usable, kSkin), SkinLoader::Result::Attached);
+    _wputenv_s(L"ZONVEX_SKIN_RECORD", L"");
+    EXPECT_EQ(ReadFile(record.wstring() + L".calls"), "load\nattach 6 [] 0 0 0\n");
 }
 
 TEST(DllSkinLoaderTest, ThePrivateCopyIsWrittenOnceAndKeptCurrent) {

@@ -3,6 +3,9 @@
 // Texts stay GBK inside the program and are converted at this boundary, so nothing depends
 // on the machine's ANSI code page.
 #include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,14 +60,45 @@ public:
 
 // Reads pages with WinHTTP, from the server every time (no cache), over http and https only,
 // redirects included (at most 5). A read that cannot connect, send or receive within 5 s,
-// or whose body grows beyond 16 MiB, fails and gives the empty body.
+// or whose body grows beyond 16 MiB, fails and gives the empty body. After a page's first
+// whole answer that carried an ETag or Last-Modified, each read of that address asks with
+// If-None-Match and If-Modified-Since, and a 304 gives that answer's body again. Reads go
+// through the player's proxy. Safe to call from several threads at once.
 class WinHttpReader final : public Http {
 public:
+    // Where the proxy comes from: the system's own choice (Windows 8.1 and later find it
+    // themselves; older ones: the user's Internet settings), or the user's Internet settings
+    // always.
+    enum class ProxySource { System, UserSettings };
+    explicit WinHttpReader(ProxySource proxy = ProxySource::System);
+    ~WinHttpReader() override;
+    WinHttpReader(const WinHttpReader&) = delete;
+    WinHttpReader& operator=(const WinHttpReader&) = delete;
+
     std::string get(const std::string& url) override;
+    // Ends every read under way at once (each gives the empty body) and makes every later
+    // read give the empty body at once: called when the program ends, so that its exit
+    // never waits out a slow server.
+    void abortReads();
 
     static constexpr int kTimeoutMs = 5000;
     static constexpr std::size_t kMaxBody = 16u << 20;
     static constexpr int kMaxRedirects = 5;
+
+private:
+    struct Answer;
+    struct Read;
+    // The last whole answer for an address, kept while it carries a validator.
+    struct Known {
+        std::optional<std::wstring> etag, lastModified;
+        std::string body;
+    };
+    static std::optional<Answer> ReadOnce(const std::string& url, const std::wstring& headers, ProxySource proxy);
+
+    ProxySource proxy_;
+    void* aborted_;  // an event, set once
+    std::mutex mutex_;
+    std::map<std::string, Known> known_;  // by the address asked for
 };
 
 // Opens http and https addresses with the shell's "open"; anything else is not opened.
