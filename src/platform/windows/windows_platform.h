@@ -28,6 +28,15 @@ void EnterProgramDirectory();
 // %LOCALAPPDATA%\Zonvex: the user's own folder for the program's private files.
 std::wstring PrivateDirectory();
 
+// What Files does, for paths the program holds as UTF-16: its own files, whose names may
+// hold characters GBK lacks.
+struct WideFileContent {
+    const std::wstring& path;
+    std::string_view bytes;
+};
+std::optional<std::string> ReadRegularFile(const std::wstring& path);
+bool ReplaceAll(std::span<const WideFileContent> files);
+
 class Files final : public FileSystem {
 public:
     // Any file or folder that matches the path (wildcards included, as a search would).
@@ -122,8 +131,15 @@ public:
     bool speak(const Text& text) override;
 };
 
-// The skin library through LoadLibraryW, loaded at the first attach and freed with the
-// loader. Its private copy lives in PrivateDirectory().
+// The skin library through LoadLibraryW, loaded at the first attach that succeeds and freed
+// with the loader. Its private copy lives in PrivateDirectory().
+//
+// The program's own files never pass through GBK, since a player's folder or account name
+// may hold characters GBK lacks (a "?" would even be a wildcard to the file functions): the
+// loader keeps their paths as the system gives them. The program's folder is given as ".",
+// the current folder, which the host makes the program's own, so the file functions reach
+// it from the system's own name for it; a relative path is loaded from the program's folder.
+// The private copy's text is a name for the path the loader keeps.
 class DllSkinLoader final : public SkinLoader {
 public:
     DllSkinLoader() : DllSkinLoader(ProgramDirectory(), PrivateDirectory()) {}
@@ -133,14 +149,18 @@ public:
     DllSkinLoader(const DllSkinLoader&) = delete;
     DllSkinLoader& operator=(const DllSkinLoader&) = delete;
 
-    Text programDirectory() const override { return Narrow(programDirectory_); }
+    Text programDirectory() const override { return "."; }
     std::optional<Text> privateCopy(std::span<const unsigned char> image) override;
     Result attach(const Text& path, std::span<const unsigned char> skin) override;
 
 private:
     // The library's entry point as the library declares it: 32-bit ints, standard call.
     using AttachFunction = int(__stdcall*)(const unsigned char*, int, const char*, int, int, int);
+    // The full path a path text given to attach names.
+    std::wstring FullPath(const Text& path) const;
+
     std::wstring programDirectory_, privateDirectory_;
+    std::optional<Text> privateCopyText_;
     void* module_ = nullptr;
     AttachFunction attach_ = nullptr;
 };
