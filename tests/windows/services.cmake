@@ -36,3 +36,18 @@ add_dependencies(windows_services_test ${helpers})
 
 add_test(NAME windows_services_test COMMAND windows_services_test)
 set_tests_properties(windows_services_test PROPERTIES TIMEOUT 300 ENVIRONMENT "${ZONVEX_TEST_ENVIRONMENT}")
+
+# The real program in a player's folder: a name outside GBK, an older 32-bit library and a
+# stand-in winhttp.dll beside it. It drives the program through the start-up probe of the
+# benchmarks, and serves pages on the port zonvex_local reads, as the end-to-end test does.
+add_library(zonvex_stand_in_winhttp SHARED stand_in_winhttp.c)
+set_target_properties(zonvex_stand_in_winhttp PROPERTIES OUTPUT_NAME winhttp PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/stand-in RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/stand-in)
+# (The benchmarks' option is defined after the tests: unset means on.)
+if(NOT DEFINED ZONVEX_BENCH OR ZONVEX_BENCH)
+  add_test(NAME windows_field_test
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/field_test.sh $<TARGET_FILE:zonvex_startup_probe>
+            ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll $<TARGET_FILE:zonvex_stand_in_winhttp>
+            ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
+  set_tests_properties(windows_field_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "${ZONVEX_TEST_ENVIRONMENT}")
+endif()
