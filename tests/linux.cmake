@@ -16,7 +16,7 @@ zonvex_test(fault_injection_test client_config/fault_injection_test.cpp LIBS zon
 zonvex_test(real_installation_test client_config/real_installation_test.cpp LIBS zonvex_platform)
 zonvex_test(page_reading_test bulletins/page_reading_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB)
 zonvex_test(speech_test platform/speech_test.cpp LIBS zonvex_platform)
-zonvex_test(http_test platform/curl_http_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
+zonvex_test(http_test platform/curl_http_test.cpp platform/curl_proxy_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
 
 # Not a test: writes a zone profile's files into an installation (used by scripts/demo).
 add_executable(zonvex_write_profile tools/write_profile.cpp)
