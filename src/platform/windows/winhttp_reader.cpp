@@ -328,8 +328,14 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
                 continue;
             }
         }
-        answer.etag = Header(request.h, WINHTTP_QUERY_ETAG);
-        answer.lastModified = Header(request.h, WINHTTP_QUERY_LAST_MODIFIED);
+        // Sent back as received, so a value that could break the request's head is not kept.
+        auto validator = [&](DWORD which) {
+            std::optional<std::wstring> value = Header(request.h, which);
+            if (value && value->find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring::npos) value.reset();
+            return value;
+        };
+        answer.etag = validator(WINHTTP_QUERY_ETAG);
+        answer.lastModified = validator(WINHTTP_QUERY_LAST_MODIFIED);
         // The status is not looked at otherwise: an error page's body is read like any other.
         // A body announced beyond the cap is not waited for.
         DWORD length = 0;
