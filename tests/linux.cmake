@@ -17,7 +17,7 @@ zonvex_test(fault_injection_test client_config/fault_injection_test.cpp LIBS zon
 zonvex_test(real_installation_test client_config/real_installation_test.cpp LIBS zonvex_platform)
 zonvex_test(page_reading_test bulletins/page_reading_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB)
 zonvex_test(speech_test platform/speech_test.cpp LIBS zonvex_platform)
-zonvex_test(http_test platform/curl_http_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
+zonvex_test(http_test platform/curl_http_test.cpp platform/curl_proxy_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
 
 # Not a test: writes a zone profile's files into an installation (used by scripts/demo).
 add_executable(zonvex_write_profile tools/write_profile.cpp)
@@ -54,6 +54,16 @@ target_compile_definitions(skin_library_test PRIVATE
   ZONVEX_RECORDING_LIBRARY="$<TARGET_FILE:zonvex_recording_skin_library>"
   ZONVEX_NO_ENTRY_LIBRARY="$<TARGET_FILE:zonvex_no_entry_library>")
 add_dependencies(skin_library_test zonvex_skin_library zonvex_recording_skin_library zonvex_no_entry_library)
+# The library older versions left beside the program on Windows, as a folder copied from
+# there holds it: a 32-bit DLL (never run).
+find_program(ZONVEX_MINGW32_CC i686-w64-mingw32-gcc-posix REQUIRED)
+add_custom_command(OUTPUT old_skin_library_32.dll
+  COMMAND ${ZONVEX_MINGW32_CC} -shared -s -Wl,--kill-at -o old_skin_library_32.dll ${CMAKE_CURRENT_SOURCE_DIR}/skin/old_skin_library.c
+  DEPENDS skin/old_skin_library.c)
+add_custom_target(zonvex_old_skin_library_32 DEPENDS old_skin_library_32.dll)
+add_dependencies(skin_library_test zonvex_old_skin_library_32)
+target_compile_definitions(skin_library_test PRIVATE
+  ZONVEX_WINDOWS_32_BIT_LIBRARY="${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll")
 
 # A real Wine prefix made by the test, with a client cross-built from a small C source.
 find_program(ZONVEX_WINE_PROGRAM wine)

@@ -1,9 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The floor for start-up and memory on Windows: a Win32 program that shows one window with
-// one Chinese label and ends, the same way the probe does.
+// The floors for start-up and memory on Windows: a Win32 program that shows one window with
+// one Chinese label and ends, the same way the probe does. Given addresses, it first reads
+// each once through WinHTTP, plainly (the fair floor for memory: the program's first tick
+// reads the two pages).
 #include <windows.h>
+#include <winhttp.h>
 
-int main() {
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Read(const wchar_t* url) {
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(url, 0, 0, &parts)) return;
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength), path(parts.lpszUrlPath, parts.dwUrlPathLength);
+    HINTERNET session = WinHttpOpen(L"floor", WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr, 0);
+    HINTERNET connection = WinHttpConnect(session, host.c_str(), parts.nPort, 0);
+    HINTERNET request = WinHttpOpenRequest(connection, L"GET", path.c_str(), nullptr, nullptr, nullptr, 0);
+    if (WinHttpSendRequest(request, nullptr, 0, nullptr, 0, 0, 0) && WinHttpReceiveResponse(request, nullptr)) {
+        std::string body;
+        char buffer[65536];
+        DWORD n = 0;
+        while (WinHttpReadData(request, buffer, sizeof buffer, &n) && n > 0) body.append(buffer, n);
+    }
+    WinHttpCloseHandle(request);
+    WinHttpCloseHandle(connection);
+    WinHttpCloseHandle(session);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcW;
@@ -17,6 +47,7 @@ int main() {
                     instance, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
+    for (int i = 1; i < argc; ++i) Read(std::wstring(argv[i], argv[i] + strlen(argv[i])).c_str());  // ASCII addresses
     PostQuitMessage(0);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);

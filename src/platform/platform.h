@@ -91,11 +91,14 @@ public:
     virtual ~Voice() = default;
 };
 
-// The window-skinning library: loaded from a file at the first attach and kept loaded.
+// The window-skinning library: loaded from a file at the first attach that succeeds and
+// kept loaded.
 class SkinLoader {
 public:
     enum class Result { Attached, NotLoadable, NoEntryPoint };
     // The folder of the program's executable, as a path text with no separator at its end.
+    // Windows gives "." (the current folder, which its host makes the program's own), so
+    // that a folder name GBK cannot hold never passes through a text.
     virtual Text programDirectory() const = 0;
     // Keeps a copy of the library where no other user can change it and gives the path
     // text attach() loads it from: a file in a folder of the user's own, or (on Linux) a
@@ -103,8 +106,9 @@ public:
     // such copy can be made.
     virtual std::optional<Text> privateCopy(std::span<const unsigned char> image) = 0;
     // Hands the skin to the library's SkinH_AttachRes with the empty password and no
-    // colour shifts. The first call loads the library from `path`; later calls use the one
-    // loaded. What the library answers is not looked at.
+    // colour shifts. The first call that succeeds loads the library from `path`; later calls
+    // use the one loaded (after a failed load, a later call may load from another path).
+    // What the library answers is not looked at.
     virtual Result attach(const Text& path, std::span<const unsigned char> skin) = 0;
     virtual ~SkinLoader() = default;
 };

@@ -26,10 +26,17 @@ Text EnsureSkinLibrary(Program& p) {
 }
 
 void AttachSkin(Program& p, int number) {
+    SkinLoader& loader = p.platform.skin;
     const Text library = EnsureSkinLibrary(p);
     const std::span<const unsigned char> skin = BuiltInSkin(number);
     const std::vector<unsigned char> copy(skin.begin(), skin.end());  // the library keeps nothing of ours
-    if (p.platform.skin.attach(library, copy) != SkinLoader::Result::Attached) p.ui.fatal(Text(kCannotLoad));
+    if (loader.attach(library, copy) == SkinLoader::Result::Attached) return;
+    // A file beside the program that cannot be used (a library an older version left there,
+    // built for the other width; a foreign or damaged file) stays as it is, and the
+    // program's own copy is loaded instead.
+    const std::optional<Text> own = loader.privateCopy(SkinLibraryImage());
+    if (own && *own != library && loader.attach(*own, copy) == SkinLoader::Result::Attached) return;
+    p.ui.fatal(Text(kCannotLoad));
 }
 
 }  // namespace zonvex

@@ -23,8 +23,9 @@ std::span<const unsigned char> BuiltInSkin(int number);
 // that name stands there).
 Text EnsureSkinLibrary(Program& p);
 
-// Hands a fresh copy of the built-in skin to the library; a library that cannot be loaded
-// or lacks its entry point is fatal.
+// Hands a fresh copy of the built-in skin to the library. When the library found there
+// cannot be loaded or lacks its entry point, the private copy is loaded instead; only when
+// that fails too is it fatal.
 void AttachSkin(Program& p, int number);
 
 }  // namespace zonvex

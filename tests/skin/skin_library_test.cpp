@@ -241,21 +241,39 @@ TEST(RealSkinTest, ThePrivateCopyLoadsAfterAFailedLoad) {
     ExpectLoadedFromMemory(dir.path() / "cache");
 }
 
-TEST(RealSkinTest, AFileOfThatNameThatIsNoSkinLibraryIsFatal) {
+// A folder copied from Windows can hold the Windows library under that name, and older
+// versions left libraries of their own there: the file stays as it is, and the private copy
+// is loaded instead.
+TEST(RealSkinTest, AFileOfThatNameThatIsNoUsableLibraryGivesWayToThePrivateCopy) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> place;
     } cases[] = {
         {"not a library", [](const fs::path& f) { std::ofstream(f) << "MZ not really"; }},
         {"a library without the entry point", [](const fs::path& f) { fs::copy_file(ZONVEX_NO_ENTRY_LIBRARY, f); }},
+        {"the 32-bit Windows library", [](const fs::path& f) { fs::copy_file(ZONVEX_WINDOWS_32_BIT_LIBRARY, f); }},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const fs::path program = dir.mkdir("program");
-        c.place(program / "SkinH_EL.dll");
-        EXPECT_THROW(RealSkinProgram(program, dir.path() / "cache").Start(), std::runtime_error) << c.name;
-        EXPECT_FALSE(fs::exists(dir.path() / "cache")) << "a file that is there is used, or fatal: " << c.name;
+        const fs::path program = dir.mkdir("program"), library = program / "SkinH_EL.dll";
+        c.place(library);
+        const std::string before = ReadFile(library);
+        qApp->setStyleSheet(QString());
+        EXPECT_NO_THROW(RealSkinProgram(program, dir.path() / "cache").Start()) << c.name;
+        EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "the program's own library drew the skin: " << c.name;
+        EXPECT_EQ(ReadFile(library), before) << c.name;
+        EXPECT_EQ(Hidden(library), "") << c.name;
     }
+}
+
+// The private copy lives in memory: a cache folder that cannot be made does not stop it.
+// (Where no private copy can be had at all, the program ends: see the fake loader's table.)
+TEST(RealSkinTest, AnUnusableLibraryGivesWayToTheCopyInMemoryWithoutACacheFolder) {
+    TempDir dir;
+    const fs::path program = dir.mkdir("program");
+    std::ofstream(program / "SkinH_EL.dll") << "MZ not really";
+    std::ofstream(dir.path() / "file") << "";
+    EXPECT_NO_THROW(RealSkinProgram(program, dir.path() / "file/cache").Start());
 }
 
 }  // namespace

@@ -61,6 +61,50 @@ TEST(AttachSkinTest, AnUnwritableProgramFolderLoadsAPrivateCopy) {
     EXPECT_EQ(t.skin.loads, std::vector<Text>{"C:\\cache\\SkinH_EL.dll"});
 }
 
+// Older versions left their own library beside the program, one a 64-bit program cannot
+// load among them: the program's private copy is loaded, and the file is left as it is.
+TEST(AttachSkinTest, ALibraryBesideTheProgramThatCannotBeUsedGivesWayToThePrivateCopy) {
+    struct Case {
+        const char* name;
+        SkinLoader::Result besideProgram, privateCopy;
+        bool privateCopyWritable;
+        bool fatal;
+    } cases[] = {
+        {"not loadable", SkinLoader::Result::NotLoadable, SkinLoader::Result::Attached, true, false},
+        {"no entry point", SkinLoader::Result::NoEntryPoint, SkinLoader::Result::Attached, true, false},
+        {"and no private copy possible", SkinLoader::Result::NotLoadable, SkinLoader::Result::Attached, false, true},
+        {"and the private copy unusable too", SkinLoader::Result::NoEntryPoint, SkinLoader::Result::NotLoadable, true,
+         true},
+    };
+    const Text privateCopy = "C:\\cache\\SkinH_EL.dll";
+    for (const Case& c : cases) {
+        TestProgram t;
+        t.files.addFile(kLibrary, "a 32-bit library");
+        t.files.addFile("C:\\cf\\crossfire.exe");
+        t.skin.unusableFiles[kLibrary] = c.besideProgram;
+        if (c.privateCopy != SkinLoader::Result::Attached) t.skin.unusableFiles[privateCopy] = c.privateCopy;
+        t.skin.privateCopyWritable = c.privateCopyWritable;
+        const auto before = t.files.files;
+        if (c.fatal) {
+            EXPECT_THROW(t.ui.open(Window::Start), std::runtime_error) << c.name;
+            EXPECT_TRUE(t.skin.loads.empty()) << c.name;
+        } else {
+            t.ui.open(Window::Start);
+            EXPECT_EQ(t.skin.loads, std::vector<Text>{privateCopy}) << c.name;
+            EXPECT_EQ(t.skin.privateCopies, std::vector<std::vector<unsigned char>>{Bytes(SkinLibraryImage())}) << c.name;
+            ASSERT_EQ(t.skin.attached.size(), 1u) << c.name;
+            EXPECT_EQ(t.skin.attached[0], Bytes(BuiltInSkin(8))) << c.name;
+            // The next StartWindow uses the library already loaded.
+            t.ui.type(Window::Start, "编辑框1", "C:\\cf");
+            t.ui.press(Window::Main, "超级链接框6");
+            EXPECT_EQ(t.skin.attached.size(), 2u) << c.name;
+            EXPECT_EQ(t.skin.privateCopies.size(), 1u) << c.name;
+        }
+        EXPECT_EQ(t.files.files, before) << "the file beside the program is left as it is: " << c.name;
+        EXPECT_TRUE(t.files.hidden.empty()) << c.name;
+    }
+}
+
 TEST(AttachSkinTest, ALibraryThatCannotBeUsedIsFatal) {
     for (auto result : {SkinLoader::Result::NotLoadable, SkinLoader::Result::NoEntryPoint}) {
         TestProgram t;

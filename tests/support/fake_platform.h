@@ -154,11 +154,15 @@ public:
     }
     Result attach(const Text& path, std::span<const unsigned char> skin) override {
         if (result != Result::Attached) return result;
-        if (loads.empty()) loads.push_back(path);  // loaded at the first attach only
+        if (loads.empty()) {  // loaded at the first attach that succeeds, then kept
+            if (const auto unusable = unusableFiles.find(path); unusable != unusableFiles.end()) return unusable->second;
+            loads.push_back(path);
+        }
         attached.emplace_back(skin.begin(), skin.end());
         return result;
     }
     Result result = Result::Attached;
+    std::map<Text, Result> unusableFiles;  // what loading each of them gives
     bool privateCopyWritable = true;
     std::vector<std::vector<unsigned char>> privateCopies;
     std::vector<Text> loads;

@@ -17,8 +17,19 @@ target_compile_definitions(zonvex_windows_test_helper PRIVATE UNICODE _UNICODE)
 add_library(zonvex_windows_recording_skin_library SHARED ../skin/recording_library.cpp)
 add_library(zonvex_windows_no_entry_library SHARED ../skin/no_entry_library.cpp)
 
-set(helpers zonvex_windows_test_helper zonvex_windows_recording_skin_library zonvex_windows_no_entry_library)
-set_target_properties(windows_services_test ${helpers} PROPERTIES
+# The library older versions left beside the program: 32-bit, which a 64-bit program cannot
+# load (built with the 32-bit cross compiler, never run).
+find_program(ZONVEX_MINGW32_CC i686-w64-mingw32-gcc-posix REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll
+  COMMAND ${ZONVEX_MINGW32_CC} -shared -s -Wl,--kill-at -o ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll
+          ${PROJECT_SOURCE_DIR}/tests/skin/old_skin_library.c
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/skin/old_skin_library.c)
+add_custom_target(zonvex_windows_old_skin_library_32 DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll)
+
+set(helpers zonvex_windows_test_helper zonvex_windows_recording_skin_library zonvex_windows_no_entry_library
+            zonvex_windows_old_skin_library_32)
+set_target_properties(windows_services_test zonvex_windows_test_helper zonvex_windows_recording_skin_library
+                      zonvex_windows_no_entry_library PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -26,3 +37,18 @@ add_dependencies(windows_services_test ${helpers})
 
 add_test(NAME windows_services_test COMMAND windows_services_test)
 set_tests_properties(windows_services_test PROPERTIES TIMEOUT 300 ENVIRONMENT "${ZONVEX_TEST_ENVIRONMENT}")
+
+# The real program in a player's folder: a name outside GBK, an older 32-bit library and a
+# stand-in winhttp.dll beside it. It drives the program through the start-up probe of the
+# benchmarks, and serves pages on the port zonvex_local reads, as the end-to-end test does.
+add_library(zonvex_stand_in_winhttp SHARED stand_in_winhttp.c)
+set_target_properties(zonvex_stand_in_winhttp PROPERTIES OUTPUT_NAME winhttp PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/stand-in RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/stand-in)
+# (The benchmarks' option is defined after the tests: unset means on.)
+if(NOT DEFINED ZONVEX_BENCH OR ZONVEX_BENCH)
+  add_test(NAME windows_field_test
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/field_test.sh $<TARGET_FILE:zonvex_startup_probe>
+            ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll $<TARGET_FILE:zonvex_stand_in_winhttp>
+            ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
+  set_tests_properties(windows_field_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "${ZONVEX_TEST_ENVIRONMENT}")
+endif()

@@ -15,11 +15,24 @@ using namespace windows_platform;
 
 namespace {
 
-// Set up before anything else: pixels as the display has them (the layouts are scaled to
-// its DPI rather than stretched by the system), COM for the folder dialog and the voice,
-// and the program's own folder as the current one, where relative folders are taken from.
+// Libraries the program loads by name come from the system's folder only: never from the
+// program's folder (a Downloads folder may hold anything under a system library's name) or
+// the current one. Windows 7 without its 2011 loader update lacks this; there, at least the
+// current folder is left out.
+void LoadLibrariesFromTheSystemOnly() {
+    using SetDirectories = BOOL(WINAPI*)(DWORD);
+    const auto set = reinterpret_cast<SetDirectories>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (!set || !set(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
+}
+
+// Set up before anything else: libraries from the system only, pixels as the display has
+// them (the layouts are scaled to its DPI rather than stretched by the system), COM for the
+// folder dialog and the voice, and the program's own folder as the current one, where
+// relative folders are taken from.
 struct ThreadSetUp {
     ThreadSetUp() {
+        LoadLibrariesFromTheSystemOnly();
         SetProcessDPIAware();
         initialised = SUCCEEDED(OleInitialize(nullptr));
         EnterProgramDirectory();
@@ -40,6 +53,8 @@ struct Host::Impl {
           }),
           platform{files, registry, processes, http, shell, launcher, voice, skin},
           ui(layouts, std::move(dispatch)) {}
+    // Pages still being read are given up on: the program ends now.
+    ~Impl() { http.abortReads(); }
 
     ThreadSetUp setUp;
     Files files;

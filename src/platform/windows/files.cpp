@@ -54,13 +54,13 @@ bool Files::exists(const Text& path) const {
     return true;
 }
 
-std::optional<std::string> Files::read(const Text& path) const {
+std::optional<std::string> ReadRegularFile(const std::wstring& path) {
     // Shared every way, so the client may keep writing the file while it is read.
-    Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size;
     if (!file.valid() || GetFileType(file.h) != FILE_TYPE_DISK || !GetFileSizeEx(file.h, &size) ||
-        size.QuadPart > static_cast<LONGLONG>(kMaxRead))
+        size.QuadPart > static_cast<LONGLONG>(Files::kMaxRead))
         return std::nullopt;
     std::string bytes;
     char buffer[65536];
@@ -68,11 +68,13 @@ std::optional<std::string> Files::read(const Text& path) const {
         DWORD n = 0;
         if (!ReadFile(file.h, buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
         if (n == 0) break;
-        if (n > kMaxRead - bytes.size()) return std::nullopt;  // grew beyond the limit meanwhile
+        if (n > Files::kMaxRead - bytes.size()) return std::nullopt;  // grew beyond the limit meanwhile
         bytes.append(buffer, n);
     }
     return bytes;
 }
+
+std::optional<std::string> Files::read(const Text& path) const { return ReadRegularFile(Wide(path)); }
 
 bool Files::isFolder(const Text& path) const {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
@@ -82,6 +84,14 @@ bool Files::isFolder(const Text& path) const {
 bool Files::setHidden(const Text& path) { return SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN); }
 
 bool Files::replaceAll(std::span<const FileContent> files) {
+    std::vector<std::wstring> paths;
+    std::vector<WideFileContent> wide;
+    paths.reserve(files.size());
+    for (const FileContent& file : files) wide.push_back({paths.emplace_back(Wide(file.path)), file.bytes});
+    return ReplaceAll(wide);
+}
+
+bool ReplaceAll(std::span<const WideFileContent> files) {
     struct Staged {
         std::wstring target, temp;
         bool existed;
@@ -91,8 +101,8 @@ bool Files::replaceAll(std::span<const FileContent> files) {
         for (const Staged& s : staged) DeleteFileW(s.temp.c_str());
         return false;
     };
-    for (const FileContent& file : files) {
-        const std::wstring target = Wide(file.path);
+    for (const WideFileContent& file : files) {
+        const std::wstring& target = file.path;
         DWORD attributes = GetFileAttributesW(target.c_str());
         const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
         if (existed && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return discard();

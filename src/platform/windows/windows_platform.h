@@ -5,6 +5,9 @@
 // on the machine's ANSI code page.
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,15 @@ std::wstring ProgramDirectory();
 void EnterProgramDirectory();
 // %LOCALAPPDATA%\Zonvex: the user's own folder for the program's private files.
 std::wstring PrivateDirectory();
+
+// What Files does, for paths the program holds as UTF-16: its own files, whose names may
+// hold characters GBK lacks.
+struct WideFileContent {
+    const std::wstring& path;
+    std::string_view bytes;
+};
+std::optional<std::string> ReadRegularFile(const std::wstring& path);
+bool ReplaceAll(std::span<const WideFileContent> files);
 
 class Files final : public FileSystem {
 public:
@@ -69,14 +81,45 @@ public:
 
 // Reads pages with WinHTTP, from the server every time (no cache), over http and https only,
 // redirects included (at most 5). A read that cannot connect, send or receive within 5 s,
-// or whose body grows beyond 16 MiB, fails and gives the empty body.
+// or whose body grows beyond 16 MiB, fails and gives the empty body. After a page's first
+// whole answer that carried an ETag or Last-Modified, each read of that address asks with
+// If-None-Match and If-Modified-Since, and a 304 gives that answer's body again. Reads go
+// through the player's proxy. Safe to call from several threads at once.
 class WinHttpReader final : public Http {
 public:
+    // Where the proxy comes from: the system's own choice (Windows 8.1 and later find it
+    // themselves; older ones: the user's Internet settings), or the user's Internet settings
+    // always.
+    enum class ProxySource { System, UserSettings };
+    explicit WinHttpReader(ProxySource proxy = ProxySource::System);
+    ~WinHttpReader() override;
+    WinHttpReader(const WinHttpReader&) = delete;
+    WinHttpReader& operator=(const WinHttpReader&) = delete;
+
     std::string get(const std::string& url) override;
+    // Ends every read under way at once (each gives the empty body) and makes every later
+    // read give the empty body at once: called when the program ends, so that its exit
+    // never waits out a slow server.
+    void abortReads();
 
     static constexpr int kTimeoutMs = 5000;
     static constexpr std::size_t kMaxBody = 16u << 20;
     static constexpr int kMaxRedirects = 5;
+
+private:
+    struct Answer;
+    struct Read;
+    // The last whole answer for an address, kept while it carries a validator.
+    struct Known {
+        std::optional<std::wstring> etag, lastModified;
+        std::string body;
+    };
+    static std::optional<Answer> ReadOnce(const std::string& url, const std::wstring& headers, ProxySource proxy);
+
+    ProxySource proxy_;
+    void* aborted_;  // an event, set once
+    std::mutex mutex_;
+    std::map<std::string, Known> known_;  // by the address asked for
 };
 
 // Opens http and https addresses with the shell's "open"; anything else is not opened.
@@ -100,8 +143,15 @@ public:
     bool speak(const Text& text) override;
 };
 
-// The skin library through LoadLibraryW, loaded at the first attach and freed with the
-// loader. Its private copy lives in PrivateDirectory().
+// The skin library through LoadLibraryW, loaded at the first attach that succeeds and freed
+// with the loader. Its private copy lives in PrivateDirectory().
+//
+// The program's own files never pass through GBK, since a player's folder or account name
+// may hold characters GBK lacks (a "?" would even be a wildcard to the file functions): the
+// loader keeps their paths as the system gives them. The program's folder is given as ".",
+// the current folder, which the host makes the program's own, so the file functions reach
+// it from the system's own name for it; a relative path is loaded from the program's folder.
+// The private copy's text is a name for the path the loader keeps.
 class DllSkinLoader final : public SkinLoader {
 public:
     DllSkinLoader() : DllSkinLoader(ProgramDirectory(), PrivateDirectory()) {}
@@ -111,14 +161,18 @@ public:
     DllSkinLoader(const DllSkinLoader&) = delete;
     DllSkinLoader& operator=(const DllSkinLoader&) = delete;
 
-    Text programDirectory() const override { return Narrow(programDirectory_); }
+    Text programDirectory() const override { return "."; }
     std::optional<Text> privateCopy(std::span<const unsigned char> image) override;
     Result attach(const Text& path, std::span<const unsigned char> skin) override;
 
 private:
     // The library's entry point as the library declares it: 32-bit ints, standard call.
     using AttachFunction = int(__stdcall*)(const unsigned char*, int, const char*, int, int, int);
+    // The full path a path text given to attach names.
+    std::wstring FullPath(const Text& path) const;
+
     std::wstring programDirectory_, privateDirectory_;
+    std::optional<Text> privateCopyText_;
     void* module_ = nullptr;
     AttachFunction attach_ = nullptr;
 };

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/windows/windows_platform.h"
@@ -14,11 +17,50 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// WinHTTP is not one of the libraries the system always takes from its own folder, so the
+// program does not import it (a winhttp.dll beside the program would be loaded in its
+// place): it is loaded by its full path in the system folder on the first read.
+#define ZONVEX_WINHTTP_FUNCTIONS(X)                                                                         \
+    X(WinHttpOpen) X(WinHttpConnect) X(WinHttpOpenRequest) X(WinHttpSetOption) X(WinHttpSetTimeouts)       \
+    X(WinHttpSendRequest) X(WinHttpReceiveResponse) X(WinHttpQueryHeaders) X(WinHttpQueryDataAvailable)    \
+    X(WinHttpReadData) X(WinHttpCloseHandle) X(WinHttpCrackUrl) X(WinHttpGetIEProxyConfigForCurrentUser) \
+    X(WinHttpGetProxyForUrl)
+
+struct WinHttp {
+#define ZONVEX_DECLARE(name) decltype(&::name) name = nullptr;
+    ZONVEX_WINHTTP_FUNCTIONS(ZONVEX_DECLARE)
+#undef ZONVEX_DECLARE
+    bool loaded = false;
+
+    // Nothing is loaded twice, whichever threads ask first.
+    static const WinHttp& Get() {
+        static const WinHttp api;
+        return api;
+    }
+
+private:
+    WinHttp() {
+        wchar_t system[MAX_PATH];
+        const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return;
+        // Its own dependencies are looked for in its folder first, too.
+        HMODULE module = LoadLibraryExW((std::wstring(system, n) + L"\\winhttp.dll").c_str(), nullptr,
+                                        LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!module) return;
+        loaded = true;
+#define ZONVEX_RESOLVE(name)                                                                        \
+    name = reinterpret_cast<decltype(&::name)>(reinterpret_cast<void*>(GetProcAddress(module, #name))); \
+    loaded = loaded && name;
+        ZONVEX_WINHTTP_FUNCTIONS(ZONVEX_RESOLVE)
+#undef ZONVEX_RESOLVE
+    }
+};
+
 struct InternetHandle {
     HINTERNET h;
     explicit InternetHandle(HINTERNET handle) : h(handle) {}
     ~InternetHandle() {
-        if (h) WinHttpCloseHandle(h);
+        if (h) WinHttp::Get().WinHttpCloseHandle(h);
     }
     InternetHandle(const InternetHandle&) = delete;
     InternetHandle& operator=(const InternetHandle&) = delete;
@@ -45,7 +87,7 @@ std::optional<Address> Crack(const std::wstring& url) {
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
     parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (url.empty() || !WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return std::nullopt;
+    if (url.empty() || !WinHttp::Get().WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return std::nullopt;
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return std::nullopt;
     if (parts.dwHostNameLength == 0) return std::nullopt;
     Address a{parts.nScheme == INTERNET_SCHEME_HTTPS, std::wstring(parts.lpszHostName, parts.dwHostNameLength),
@@ -93,12 +135,13 @@ std::wstring Resolve(const std::wstring& base, const Address& from, const std::w
 }
 
 std::optional<std::wstring> Header(HINTERNET request, DWORD which) {
+    const WinHttp& api = WinHttp::Get();
     DWORD bytes = 0;
-    WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
+    api.WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
                         WINHTTP_NO_HEADER_INDEX);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return std::nullopt;
     std::wstring value(bytes / sizeof(wchar_t), L'\0');
-    if (!WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &bytes,
+    if (!api.WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &bytes,
                              WINHTTP_NO_HEADER_INDEX))
         return std::nullopt;
     value.resize(bytes / sizeof(wchar_t));
@@ -107,9 +150,138 @@ std::optional<std::wstring> Header(HINTERNET request, DWORD which) {
 
 bool IsRedirect(DWORD status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
+// Frees what WinHTTP hands out with GlobalFree.
+struct GlobalText {
+    wchar_t* text = nullptr;
+    ~GlobalText() {
+        if (text) GlobalFree(text);
+    }
+};
+
+// The proxy of the user's Internet settings for an address: the one the auto-configuration
+// script gives, else the fixed one; nothing for a direct connection.
+struct Proxy {
+    std::wstring name, bypass;
+};
+std::optional<Proxy> UserProxy(const std::wstring& url) {
+    const WinHttp& api = WinHttp::Get();
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
+    if (!api.WinHttpGetIEProxyConfigForCurrentUser(&settings)) return std::nullopt;
+    GlobalText autoConfigUrl{settings.lpszAutoConfigUrl}, fixed{settings.lpszProxy}, bypass{settings.lpszProxyBypass};
+    if (autoConfigUrl.text) {
+        InternetHandle lookup(api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                              WINHTTP_NO_PROXY_BYPASS, 0));
+        WINHTTP_AUTOPROXY_OPTIONS options{};
+        options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+        options.lpszAutoConfigUrl = autoConfigUrl.text;
+        options.fAutoLogonIfChallenged = TRUE;
+        WINHTTP_PROXY_INFO info{};
+        if (lookup.h && api.WinHttpGetProxyForUrl(lookup.h, url.c_str(), &options, &info)) {
+            GlobalText name{info.lpszProxy}, scriptBypass{info.lpszProxyBypass};
+            if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY || !name.text) return std::nullopt;
+            return Proxy{name.text, scriptBypass.text ? scriptBypass.text : L""};
+        }
+    }
+    if (!fixed.text || !*fixed.text) return std::nullopt;
+    return Proxy{fixed.text, bypass.text ? bypass.text : L""};
+}
+
+// Windows 8.1 and later find the proxy themselves, from everything the user and the
+// system set; the true version, whatever the program's manifest declares.
+bool SystemFindsTheProxy() {
+    using GetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const auto get = reinterpret_cast<GetVersion>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!get || get(&version) != 0) return false;
+    return version.dwMajorVersion > 6 || (version.dwMajorVersion == 6 && version.dwMinorVersion >= 3);
+}
+
+// A session that goes through the player's proxy, if any.
+HINTERNET OpenSession(WinHttpReader::ProxySource source, const std::wstring& url) {
+    const WinHttp& api = WinHttp::Get();
+    if (source == WinHttpReader::ProxySource::System && SystemFindsTheProxy()) {
+        if (HINTERNET session = api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                                WINHTTP_NO_PROXY_BYPASS, 0))
+            return session;
+    }
+    if (const std::optional<Proxy> proxy = UserProxy(url))
+        return api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy->name.c_str(),
+                               proxy->bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : proxy->bypass.c_str(), 0);
+    return api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+}
+
 }  // namespace
 
+// A whole answer: its status, its validators as received, its body.
+struct WinHttpReader::Answer {
+    DWORD status = 0;
+    std::optional<std::wstring> etag, lastModified;
+    std::string body;
+};
+
+// One read, on a thread of its own, so that the caller can stop waiting for it at once.
+struct WinHttpReader::Read {
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::optional<Answer> answer;
+    ~Read() {
+        if (done) CloseHandle(done);
+    }
+};
+
+WinHttpReader::WinHttpReader(ProxySource proxy)
+    : proxy_(proxy), aborted_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+WinHttpReader::~WinHttpReader() {
+    if (aborted_) CloseHandle(aborted_);
+}
+
+void WinHttpReader::abortReads() { SetEvent(aborted_); }
+
 std::string WinHttpReader::get(const std::string& url) {
+    if (!aborted_ || WaitForSingleObject(aborted_, 0) == WAIT_OBJECT_0) return {};
+    std::optional<Known> known;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = known_.find(url); found != known_.end()) known = found->second;
+    }
+    // Fresh every time, and conditional once the page was read whole.
+    std::wstring headers = L"Cache-Control: no-cache\r\nPragma: no-cache";
+    if (known && known->etag) headers += L"\r\nIf-None-Match: " + *known->etag;
+    if (known && known->lastModified) headers += L"\r\nIf-Modified-Since: " + *known->lastModified;
+
+    // A read that WinHTTP will not let go of (closing its handles does not end a waiting call
+    // everywhere) is left to end by its own deadline; the caller stops waiting at an abort.
+    const auto read = std::make_shared<Read>();
+    if (!read->done) return {};
+    try {
+        std::thread([read, url, headers, proxy = proxy_] {
+            read->answer = ReadOnce(url, headers, proxy);
+            SetEvent(read->done);
+        }).detach();
+    } catch (const std::system_error&) {
+        return {};
+    }
+    const HANDLE waits[] = {aborted_, read->done};  // an abort wins over a read ending at that moment
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1 || !read->answer) return {};
+
+    Answer& answer = *read->answer;
+    if (answer.status == HTTP_STATUS_NOT_MODIFIED && known) return known->body;
+    if (answer.status != HTTP_STATUS_NOT_MODIFIED) {
+        std::lock_guard lock(mutex_);
+        if (answer.etag || answer.lastModified)
+            known_[url] = {answer.etag, answer.lastModified, answer.body};
+        else
+            known_.erase(url);
+    }
+    return std::move(answer.body);
+}
+
+std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& url, const std::wstring& headers,
+                                                             ProxySource proxy) {
+    const WinHttp& api = WinHttp::Get();
+    if (!api.loaded) return std::nullopt;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     // Each wait is given only what is left of the whole read's time, so a server that
     // trickles its page out is given up on as surely as one that never answers.
@@ -117,65 +289,72 @@ std::string WinHttpReader::get(const std::string& url) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         return ms > 0 ? static_cast<int>(ms) : 0;
     };
-    InternetHandle session(WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                       WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session.h) return {};
-
     std::wstring current = FromUtf8(url);
+    InternetHandle session(OpenSession(proxy, current));
+    if (!session.h) return std::nullopt;
+
     for (int redirects = 0;; ++redirects) {
         const std::optional<Address> address = Crack(current);
-        if (!address) return {};
-        InternetHandle connection(WinHttpConnect(session.h, address->host.c_str(), address->port, 0));
-        if (!connection.h) return {};
-        InternetHandle request(WinHttpOpenRequest(connection.h, L"GET", address->pathAndQuery.c_str(), nullptr,
-                                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                  WINHTTP_FLAG_REFRESH | (address->secure ? WINHTTP_FLAG_SECURE : 0)));
-        if (!request.h) return {};
+        if (!address) return std::nullopt;
+        InternetHandle connection(api.WinHttpConnect(session.h, address->host.c_str(), address->port, 0));
+        if (!connection.h) return std::nullopt;
+        InternetHandle request(api.WinHttpOpenRequest(connection.h, L"GET", address->pathAndQuery.c_str(), nullptr,
+                                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                      WINHTTP_FLAG_REFRESH | (address->secure ? WINHTTP_FLAG_SECURE : 0)));
+        if (!request.h) return std::nullopt;
         // Redirects are followed here, one by one, so that each target's scheme is checked
         // and they are counted.
         DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-        WinHttpSetOption(request.h, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+        api.WinHttpSetOption(request.h, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
         auto timeouts = [&] {
             DWORD ms = static_cast<DWORD>(left());
             // Waiting for the response's head has a time-out of its own.
-            return ms > 0 && WinHttpSetTimeouts(request.h, ms, ms, ms, ms) &&
-                   WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
+            return ms > 0 && api.WinHttpSetTimeouts(request.h, ms, ms, ms, ms) &&
+                   api.WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
         };
-        static constexpr wchar_t kNoCache[] = L"Cache-Control: no-cache\r\nPragma: no-cache";
         if (!timeouts() ||
-            !WinHttpSendRequest(request.h, kNoCache, static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-            !timeouts() || !WinHttpReceiveResponse(request.h, nullptr))
-            return {};
+            !api.WinHttpSendRequest(request.h, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                    WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+            !timeouts() || !api.WinHttpReceiveResponse(request.h, nullptr))
+            return std::nullopt;
 
-        DWORD status = 0, size = sizeof status;
-        WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                            &status, &size, WINHTTP_NO_HEADER_INDEX);
-        if (IsRedirect(status)) {
+        Answer answer;
+        DWORD size = sizeof answer.status;
+        api.WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                WINHTTP_HEADER_NAME_BY_INDEX, &answer.status, &size, WINHTTP_NO_HEADER_INDEX);
+        if (IsRedirect(answer.status)) {
             if (const auto location = Header(request.h, WINHTTP_QUERY_LOCATION)) {
-                if (redirects == kMaxRedirects) return {};
+                if (redirects == kMaxRedirects) return std::nullopt;
                 current = Resolve(current, *address, *location);
                 continue;
             }
         }
+        // Sent back as received, so a value that could break the request's head is not kept.
+        auto validator = [&](DWORD which) {
+            std::optional<std::wstring> value = Header(request.h, which);
+            if (value && value->find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring::npos) value.reset();
+            return value;
+        };
+        answer.etag = validator(WINHTTP_QUERY_ETAG);
+        answer.lastModified = validator(WINHTTP_QUERY_LAST_MODIFIED);
         // The status is not looked at otherwise: an error page's body is read like any other.
         // A body announced beyond the cap is not waited for.
         DWORD length = 0;
         size = sizeof length;
-        if (WinHttpQueryHeaders(request.h, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                                WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) &&
+        if (api.WinHttpQueryHeaders(request.h, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                                    WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) &&
             length > kMaxBody)
-            return {};
-        std::string body;
+            return std::nullopt;
         for (;;) {
             DWORD available = 0;
-            if (!timeouts() || !WinHttpQueryDataAvailable(request.h, &available)) return {};
-            if (available == 0) return body;
-            if (available > kMaxBody - body.size()) return {};
-            const size_t at = body.size();
-            body.resize(at + available);
+            if (!timeouts() || !api.WinHttpQueryDataAvailable(request.h, &available)) return std::nullopt;
+            if (available == 0) return answer;
+            if (available > kMaxBody - answer.body.size()) return std::nullopt;
+            const size_t at = answer.body.size();
+            answer.body.resize(at + available);
             DWORD read = 0;
-            if (!WinHttpReadData(request.h, body.data() + at, available, &read)) return {};
-            body.resize(at + read);
+            if (!api.WinHttpReadData(request.h, answer.body.data() + at, available, &read)) return std::nullopt;
+            answer.body.resize(at + read);
         }
     }
 }
