@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux reader goes through the proxy the environment names (http_proxy), as libcurl
 // does for every program: what a player behind an office or net-café proxy has set.
 #include <gtest/gtest.h>

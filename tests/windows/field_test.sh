@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What players' folders hold that a clean prefix does not, met by the real program under Wine
 # (the start-up probe: the program, answering its boxes itself and ending after the first
 # tick). Its folder is named with characters GBK lacks; the second start finds beside it the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A winhttp.dll such as a Downloads folder may hold beside the program: when anything loads
    it, it leaves a mark beside itself (its own path with ".loaded" added). */
 #include <windows.h>
