@@ -11,6 +11,13 @@ namespace zonvex {
 
 namespace {
 
+struct Binding {
+    Window window;
+    std::string_view control;  // empty for the window's own Created event
+    Event event;
+    void (*handler)(Program&);
+};
+
 // DownloadWindow's hyperlinks, one for each entry of kDownloadLinks.
 template <size_t I>
 constexpr Binding DownloadLinkBinding() {
@@ -44,8 +51,6 @@ constexpr Binding kBindings[] = {
 };
 
 }  // namespace
-
-std::span<const Binding> Bindings() { return kBindings; }
 
 void Dispatch(Program& p, Window window, std::string_view control, Event event) {
     for (const Binding& b : kBindings) {
