@@ -41,8 +41,8 @@ void OnRegistryLookup(Program& p) {
 void OnLauncherSearch(Program& p) {
     const Text name(kRunningLauncherName);
     if (!IsProcessRunning(p.platform.processes, name)) return;
-    p.state.LauncherPath = GetProcessPath(p, name);
-    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(p.state.LauncherPath, kLauncherPathSuffix));
+    const Text path = GetProcessPath(p, name);
+    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(path, kLauncherPathSuffix));
 }
 
 bool IsProcessRunning(const ProcessList& processes, const Text& name) {

@@ -28,7 +28,6 @@ struct SharedState {
     Text ClientDir;
     VersionDataDocument VersionData;
     DetectionState Detection;
-    Text LauncherPath;
     Text VersionsPageText;
     Text BulletinPageText;
     Text PatchLink;
@@ -40,7 +39,6 @@ struct SharedState {
         ClientDir.clear();
         VersionData.clear();
         Detection = {};
-        LauncherPath.clear();
         VersionsPageText.clear();
         BulletinPageText.clear();
         PatchLink.clear();
