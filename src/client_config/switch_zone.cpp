@@ -93,7 +93,7 @@ void SwitchZone(Program& p, ZoneProfile profile) {
     ui.setText(Window::Main, kVersionField, "");
     DetectLocalClient(p);
     if (autoFill) SpeakText(p, Text(texts.spoken));
-    p.platform.launcher.start(dir + Text(kLauncherSuffix));
+    p.platform.starter.start(dir + Text(kLauncherSuffix));
     ui.message(Text(texts.success));
 }
 

@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     const Environment environment = Environment::Current();
     Files files(environment.ownPrefix());
     CurlHttp http;
-    DetachedLauncher launcher(environment);
+    DetachedStarter starter(environment);
     ControlServices services{files,
                              http,
-                             launcher,
+                             starter,
                              [&] { return InstallationsSeen(LauncherSightings(environment), files, environment); },
                              [&] { return environment.skipped->list(); },
                              [&](const Text& folder) {

@@ -293,7 +293,7 @@ private:
             Say(Text(SwitchTextsOf(zone).success));
             if (launch) {
                 Say(Text(kLaunching) + folder + Text(kLauncherSuffix));
-                s_.launcher.start(folder + Text(kLauncherSuffix));
+                s_.starter.start(folder + Text(kLauncherSuffix));
             }
             if (json_)
                 Emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(after.zone)}, {"version", VersionJson(after)},

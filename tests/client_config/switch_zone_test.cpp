@@ -175,7 +175,7 @@ TEST(SwitchZoneTest, TwoSwitchesInARowLeaveOnlyTheSecond) {
             s.Type("2.2");
             s.Click();
             EXPECT_EQ(s.Files(), s.Switched("2.2", second)) << static_cast<int>(first) << " then " << s.index();
-            EXPECT_EQ(s.t.launcher.started.size(), 2u);
+            EXPECT_EQ(s.t.starter.started.size(), 2u);
         }
     }
 }
@@ -215,7 +215,7 @@ TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysSo) {
         EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kFailed}) << c.name;
         EXPECT_EQ(s.Field(), "3.3") << c.name;
         EXPECT_EQ(s.t.ui.text(Window::Main, "透明标签1"), "before") << "not detected again: " << c.name;
-        EXPECT_TRUE(s.t.launcher.started.empty()) << c.name;
+        EXPECT_TRUE(s.t.starter.started.empty()) << c.name;
     }
 }
 

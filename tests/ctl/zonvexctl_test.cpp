@@ -88,7 +88,7 @@ public:
     Result run(const std::vector<std::string>& args) {
         ControlServices services{files,
                                  http,
-                                 launcher,
+                                 starter,
                                  [this] {
                                      const std::string proc = (dir.path() / "proc").string();
                                      return InstallationsSeen(LauncherSightings(environment, proc), files, environment);
@@ -117,7 +117,7 @@ public:
     Environment environment = dir.environment();
     Files files{prefix().string()};
     CurlHttp http;
-    testing::FakeLauncher launcher;
+    testing::FakeProgramStarter starter;
     testing::PageServer pages;
 };
 
@@ -248,7 +248,7 @@ TEST(ZonvexctlTest, Commands) {
             EXPECT_EQ(ctl.clientFiles(), Zonvexctl::profileFiles(c.files->first, c.files->second));
         else
             EXPECT_EQ(ctl.clientFiles(), before) << "nothing may change";
-        EXPECT_TRUE(ctl.launcher.started.empty());
+        EXPECT_TRUE(ctl.starter.started.empty());
     }
 }
 
@@ -350,7 +350,7 @@ TEST(ZonvexctlTest, AFolderOthersCanWriteToIsNotUsed) {
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find(U8(u8"另一个用户可以写入 ") + ctl.install().string()), std::string::npos) << r.err;
     EXPECT_EQ(ctl.clientFiles(), before);
-    EXPECT_TRUE(ctl.launcher.started.empty());
+    EXPECT_TRUE(ctl.starter.started.empty());
     // Found through the registry, it is skipped and reported.
     const Result found = ctl.run({"find", "--json"});
     EXPECT_EQ(found.code, 3);
@@ -364,11 +364,11 @@ TEST(ZonvexctlTest, LaunchStartsTheLauncherAfterTheSwitch) {
     const Result r = ctl.run({"switch", "test1", "--launch", "--json"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find(R"("launched":true)"), std::string::npos) << r.out;
-    EXPECT_EQ(ctl.launcher.started, std::vector<Text>{Utf8ToGbk(kFolder) + "\\QQLogin.exe"});
+    EXPECT_EQ(ctl.starter.started, std::vector<Text>{Utf8ToGbk(kFolder) + "\\QQLogin.exe"});
     // A switch that fails starts nothing.
     Zonvexctl stopped(Setup::Zone3Stopped);
     EXPECT_EQ(stopped.run({"switch", "test3", "--launch"}).code, 5);
-    EXPECT_TRUE(stopped.launcher.started.empty());
+    EXPECT_TRUE(stopped.starter.started.empty());
 }
 
 TEST(ZonvexctlTest, FindListsEveryPrefixsRegistryThenRunningClientsEachFolderOnce) {

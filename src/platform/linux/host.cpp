@@ -27,9 +27,9 @@ struct Host::Impl {
                               environment.trusts(HostPath(folder, prefix));
                    }),
           processes(prefix),
-          launcher(environment),
+          starter(environment),
           skin(prefix, ProgramDirectory(), UserCacheDirectory()),
-          platform{files, registry, processes, http, shell, launcher, voice, skin},
+          platform{files, registry, processes, http, shell, starter, voice, skin},
           ui(layouts, std::move(dispatch)) {}
     // The reads under way end first, so that the window system, going next, need not wait
     // them out to end its workers.
@@ -43,7 +43,7 @@ struct Host::Impl {
     ProcProcesses processes;
     CurlHttp http;
     XdgShell shell;
-    DetachedLauncher launcher;
+    DetachedStarter starter;
     EspeakVoice voice;
     DlSkinLoader skin;
     Platform platform;

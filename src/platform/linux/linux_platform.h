@@ -201,9 +201,9 @@ public:
 // else the Wine the prefix's manager records when that file is there, else wine from PATH.
 // Only the player's programs are started (Environment::trusts), the recorded Wine too: a
 // program another user owns or can change is not started (and said on standard error).
-class DetachedLauncher final : public Launcher {
+class DetachedStarter final : public ProgramStarter {
 public:
-    explicit DetachedLauncher(Environment environment) : environment_(std::move(environment)) {}
+    explicit DetachedStarter(Environment environment) : environment_(std::move(environment)) {}
     void start(const Text& path) override;
 
 private:

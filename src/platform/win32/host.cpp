@@ -33,7 +33,7 @@ struct ThreadSetUp {
 
 struct Host::Impl {
     Impl(std::span<const WindowLayout> layouts, Dispatcher dispatch)
-        : platform{files, registry, processes, http, shell, launcher, voice, skin}, ui(layouts, std::move(dispatch)) {}
+        : platform{files, registry, processes, http, shell, starter, voice, skin}, ui(layouts, std::move(dispatch)) {}
 
     ThreadSetUp setUp;
     Files files;
@@ -41,7 +41,7 @@ struct Host::Impl {
     ToolhelpProcesses processes;
     WinHttpReader http;
     ShellOpen shell;
-    ProcessLauncher launcher;
+    CreateProcessStarter starter;
     SapiVoice voice;
     DllSkinLoader skin;
     Platform platform;
