@@ -11,7 +11,7 @@ void ShellOpen::open(const Text& target) {
     if (IsWebAddress(target)) ShellExecuteW(nullptr, L"open", Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void ProcessLauncher::start(const Text& path) {
+void CreateProcessStarter::start(const Text& path) {
     const std::wstring program = Wide(path);
     // The program is named twice: as the file to start, so the system never searches for it
     // by the words of an unquoted line, and quoted as the command line it sees.
