@@ -30,7 +30,7 @@ constexpr Binding kBindings[] = {
     {Window::Start, "编辑框1", Event::TextChanged, OnClientDirChanged},
     {Window::Start, "按钮1", Event::Clicked, OnBrowseForClientDir},
     {Window::Start, "超级链接框1", Event::Pressed, OnRegistryLookup},
-    {Window::Start, "超级链接框2", Event::Pressed, OnLauncherSearch},
+    {Window::Start, "超级链接框2", Event::Pressed, OnRunningClientSearch},
     {Window::Start, "超级链接框5", Event::Pressed, OnDownloadFromStart},
 
     {Window::Main, {}, Event::Created, OnMainWindowCreated},

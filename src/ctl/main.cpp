@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     ControlServices services{files,
                              http,
                              starter,
-                             [&] { return InstallationsSeen(LauncherSightings(environment), files, environment); },
+                             [&] { return InstallationsSeen(ClientSightings(environment), files, environment); },
                              [&] { return environment.skipped->list(); },
                              [&](const Text& folder) {
                                  return Untrusted(HostPath(folder, environment.ownPrefix()), environment.player);

@@ -77,7 +77,7 @@ public:
     fs::path install() const { return prefix() / fs::u8path(kInstall); }
     fs::path logFile() const { return dir.path() / "state/zonvex/zonvexctl.log"; }
 
-    // A launcher running under Wine in this prefix, as /proc shows it: the image mapped into it.
+    // A client running under Wine in this prefix, as /proc shows it: the image mapped into it.
     void runClient(int id, const fs::path& image) const {
         const std::string process = "proc/" + std::to_string(id);
         dir.write(process + "/comm", "Client.exe\n");
@@ -91,7 +91,7 @@ public:
                                  starter,
                                  [this] {
                                      const std::string proc = (dir.path() / "proc").string();
-                                     return InstallationsSeen(LauncherSightings(environment, proc), files, environment);
+                                     return InstallationsSeen(ClientSightings(environment, proc), files, environment);
                                  },
                                  [this] { return environment.skipped->list(); },
                                  [this](const Text& folder) {

@@ -22,7 +22,7 @@ struct Host::Impl {
           // the player's own.
           registry(environment,
                    [this](const Text& value) {
-                       const Text folder = RemoveAllIgnoringAsciiCase(value, kRunningLauncherSuffix);
+                       const Text folder = RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix);
                        return files.exists(folder + Text(kMainExecutableSuffix)) &&
                               environment.trusts(HostPath(folder, prefix));
                    }),
