@@ -22,7 +22,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The zones as the command line and the JSON name them, in profile order.
+// The zones as the command line and the JSON name them, in zone order.
 struct ZoneName {
     std::string_view key;
     std::string_view name;
@@ -274,7 +274,7 @@ private:
             log.version = version;
 
             // Already there is done, even where the files could not be written now.
-            const bool already = HoldsProfileFiles(s_.files, folder, zone, version);
+            const bool already = HoldsZoneFiles(s_.files, folder, zone, version);
             if (!already) {
                 VersionDataDocument doc;
                 switch (SwitchInstallation(s_.files, doc, folder, zone, version)) {

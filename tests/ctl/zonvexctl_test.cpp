@@ -57,7 +57,7 @@ public:
         dir.write("prefix/" + kInstallText + "/crossfire.exe", "");
         dir.mkdir("prefix/" + kInstallText + "/RUDE/config");
         VersionDataDocument doc;
-        WriteProfileFiles(files, doc, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
+        WriteZoneFiles(files, doc, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
         dir.mkdir("proc");
         if (setup == Setup::RunningClient) runClient(4242, install() / "rude/Client.exe");
         if (setup == Setup::ReadOnlyFile) fs::permissions(install() / "RUDE/mmog_data.xml", fs::perms::owner_read);
@@ -109,7 +109,7 @@ public:
         return ReadFile(install() / "RUDE/config/dirserver.xml") + ReadFile(install() / "RUDE/config/VersionServerConfig.xml") +
                ReadFile(install() / "RUDE/mmog_data.xml");
     }
-    static std::string profileFiles(ZoneProfile zone, const Text& version) {
+    static std::string zoneFiles(ZoneProfile zone, const Text& version) {
         return std::string(FilesOf(zone).dirServer) + std::string(FilesOf(zone).versionServer) + StampedVersionData(version);
     }
 
@@ -245,7 +245,7 @@ TEST(ZonvexctlTest, Commands) {
         }
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         if (c.files)
-            EXPECT_EQ(ctl.clientFiles(), Zonvexctl::profileFiles(c.files->first, c.files->second));
+            EXPECT_EQ(ctl.clientFiles(), Zonvexctl::zoneFiles(c.files->first, c.files->second));
         else
             EXPECT_EQ(ctl.clientFiles(), before) << "nothing may change";
         EXPECT_TRUE(ctl.starter.started.empty());
