@@ -28,7 +28,7 @@ struct Host::Impl {
                    }),
           processes(prefix),
           starter(environment),
-          skin(prefix, ProgramDirectory(), UserCacheDirectory()),
+          skin(prefix, ProgramDirectory(), environment.cacheHome + "/zonvex"),
           platform{files, registry, processes, http, shell, starter, voice, skin},
           ui(layouts, std::move(dispatch)) {}
     // The reads under way end first, so that the window system, going next, need not wait

@@ -187,9 +187,6 @@ private:
     AttachFunction attach_ = nullptr;
 };
 
-// $XDG_CACHE_HOME/zonvex, else ~/.cache/zonvex.
-std::string UserCacheDirectory();
-
 // Opens http and https addresses with xdg-open; anything else is not opened.
 class XdgShell final : public Shell {
 public:

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/linux/linux_platform.h"
@@ -20,13 +19,6 @@
 namespace zonvex::linux_platform {
 
 namespace fs = std::filesystem;
-
-std::string UserCacheDirectory() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/') return std::string(cache) + "/zonvex";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.cache/zonvex";
-}
 
 namespace {
 
