@@ -178,7 +178,7 @@ public:
 
 private:
     using AttachFunction = int (*)(const unsigned char*, int, const char*, int, int, int);
-    std::optional<Text> FileCopy(std::string_view image);
+    std::optional<Text> fileCopy(std::string_view image);
 
     std::string prefix_, programDirectory_, cacheDirectory_;
     int memoryCopy_ = -1;     // the memory file, open while the loader lives
