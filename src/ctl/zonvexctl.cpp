@@ -75,7 +75,7 @@ constexpr std::string_view kLogUnwritable = "无法写入日志文件：";
 // How a command ended. Each way has the exit code the manual gives and the word the JSON
 // and the log name it by.
 enum class Outcome {
-    Done, Switched, AlreadySet,
+    Done, Switched, AlreadySet,  // carried out
     NotWritten, WrongUsage, NoInstallation, NotPlayers, PageUnreadable, NoRecommendation, NoLinks, Refused
 };
 struct OutcomeCode {
@@ -124,6 +124,8 @@ std::optional<ZoneProfile> ParseZone(const std::string& arg) {
 
 // An empty text is a missing value.
 Json ValueOrNull(const Text& text) { return text.empty() ? Json(nullptr) : Json(Utf8(text)); }
+
+Json VersionJson(const ClientStatus& status) { return status.version ? Json(Utf8(*status.version)) : Json(nullptr); }
 
 // A log field stays on its line and in its column whatever a page or a path holds, and reads
 // back to what it was: "-" stands for the empty field, so a field that is "-" is escaped.
@@ -325,10 +327,6 @@ private:
         print(folder);
         print(ZoneLine(status.zone));
         print(VersionLine(status.version.value_or(Text())));
-    }
-
-    static Json VersionJson(const ClientStatus& status) {
-        return status.version ? Json(Utf8(*status.version)) : Json(nullptr);
     }
 
     // The zone's recommended version from the versions page, as a switch without a version takes it.
