@@ -21,7 +21,7 @@ using namespace zonvex;
 namespace fs = std::filesystem;
 
 struct Target {
-    ZoneProfile profile;
+    ZoneProfile zone;
     const char* version;
 };
 constexpr Target kTargets[] = {{ZoneProfile::TestZone1, "1.0.331.601"}, {ZoneProfile::LiveServers, "1.0.320.500"}};
@@ -40,8 +40,8 @@ struct Installation {
 std::array<std::vector<std::string>, 2> Contents() {
     std::array<std::vector<std::string>, 2> contents;
     for (int i = 0; i < 2; ++i)
-        contents[i] = {std::string(FilesOf(kTargets[i].profile).dirServer),
-                       std::string(FilesOf(kTargets[i].profile).versionServer), StampedVersionData(kTargets[i].version)};
+        contents[i] = {std::string(FilesOf(kTargets[i].zone).dirServer),
+                       std::string(FilesOf(kTargets[i].zone).versionServer), StampedVersionData(kTargets[i].version)};
     return contents;
 }
 
@@ -59,7 +59,7 @@ void SwitchBench(benchmark::State& state) {
     for (auto _ : state) {
         const Target& t = kTargets[round++ % 2];
         ui.setText(Window::Main, "编辑框2", t.version);
-        SwitchZone(program, t.profile);
+        SwitchZone(program, t.zone);
     }
     if (ui.messages.back() != "已成功还原到正服！" && ui.messages.back() != "已成功转换到体验服一区！")
         state.SkipWithError("the switch failed");

@@ -2,7 +2,7 @@
 # The Linux build's own tests: the Wine-convention services on real files, processes and
 # pages, the Qt windows, the skin library, and the real program end to end.
 zonvex_test(platform_test platform/web_address_test.cpp platform/host_paths_test.cpp platform/wine_registry_test.cpp platform/wine_prefixes_test.cpp
-            platform/proc_processes_test.cpp platform/launcher_test.cpp platform/replace_all_test.cpp
+            platform/proc_processes_test.cpp platform/program_starter_test.cpp platform/replace_all_test.cpp
             platform/unreadable_files_test.cpp platform/trust_test.cpp
             LIBS zonvex_platform)
 zonvex_test(qt_windows_test app/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_platform_qt Qt6::Test)

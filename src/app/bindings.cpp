@@ -11,6 +11,13 @@ namespace zonvex {
 
 namespace {
 
+struct Binding {
+    Window window;
+    std::string_view control;  // empty for the window's own Created event
+    Event event;
+    void (*handler)(Program&);
+};
+
 // DownloadWindow's hyperlinks, one for each entry of kDownloadLinks.
 template <size_t I>
 constexpr Binding DownloadLinkBinding() {
@@ -23,7 +30,7 @@ constexpr Binding kBindings[] = {
     {Window::Start, "编辑框1", Event::TextChanged, OnClientDirChanged},
     {Window::Start, "按钮1", Event::Clicked, OnBrowseForClientDir},
     {Window::Start, "超级链接框1", Event::Pressed, OnRegistryLookup},
-    {Window::Start, "超级链接框2", Event::Pressed, OnLauncherSearch},
+    {Window::Start, "超级链接框2", Event::Pressed, OnRunningClientSearch},
     {Window::Start, "超级链接框5", Event::Pressed, OnDownloadFromStart},
 
     {Window::Main, {}, Event::Created, OnMainWindowCreated},
@@ -44,8 +51,6 @@ constexpr Binding kBindings[] = {
 };
 
 }  // namespace
-
-std::span<const Binding> Bindings() { return kBindings; }
 
 void Dispatch(Program& p, Window window, std::string_view control, Event event) {
     for (const Binding& b : kBindings) {

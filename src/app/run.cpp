@@ -17,9 +17,7 @@ int RunZonvex(int argc, char** argv, const std::function<void(Program&)>& starte
 
     host.ui().open(Window::Start);
     if (started) started(instance);
-    int status = host.run();
-    instance.state.Release();
-    return status;
+    return host.run();
 }
 
 }  // namespace zonvex

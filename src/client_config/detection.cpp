@@ -8,13 +8,13 @@ namespace zonvex {
 
 namespace {
 
-// A profile is recognised by the first directory server: the text between two markers of
+// A zone is recognised by the first directory server: the text between two markers of
 // the raw file must equal the expected part of the host. Markers are pattern text: a dot
 // matches any byte. The test-zone prefix is the two octets the test zones share.
 struct Signature {
     std::string_view start, end, expected;
     Text DetectionState::*capture;
-    ZoneProfile profile;
+    ZoneProfile zone;
 };
 
 constexpr Signature kSignatures[] = {
@@ -36,10 +36,10 @@ constexpr std::string_view kDetectionFailed = "你好，非常抱歉，我们判
 }  // namespace
 
 std::optional<ZoneProfile> ClassifyDirServer(DetectionState& d) {
-    // All four captures are always taken, then compared in profile order.
+    // All four captures are always taken, then compared in zone order.
     for (const Signature& s : kSignatures) d.*s.capture = ExtractByPattern(s.start, s.end, d.DirServerText);
     for (const Signature& s : kSignatures)
-        if (!(d.*s.capture).empty() && d.*s.capture == s.expected) return s.profile;
+        if (!(d.*s.capture).empty() && d.*s.capture == s.expected) return s.zone;
     return std::nullopt;
 }
 

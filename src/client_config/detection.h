@@ -26,7 +26,7 @@ ClientStatus ReadClientStatus(const FileSystem& files, VersionDataDocument& doc,
 Text ZoneLine(std::optional<ZoneProfile> zone);
 Text VersionLine(const Text& version);
 
-// The profile whose signature the directory-server text carries, tried in profile order.
+// The zone whose signature the directory-server text carries, tried in zone order.
 // Fills the four captures on the way.
 std::optional<ZoneProfile> ClassifyDirServer(DetectionState& detection);
 

@@ -25,43 +25,43 @@ constexpr SwitchTexts kSwitchTexts[] = {
 
 }  // namespace
 
-const SwitchTexts& SwitchTextsOf(ZoneProfile profile) { return kSwitchTexts[static_cast<int>(profile)]; }
+const SwitchTexts& SwitchTextsOf(ZoneProfile zone) { return kSwitchTexts[static_cast<int>(zone)]; }
 
-bool IsStopWord(ZoneProfile profile, const Text& recommendation) {
-    const std::string_view stopWord = SwitchTextsOf(profile).stopWord;
+bool IsStopWord(ZoneProfile zone, const Text& recommendation) {
+    const std::string_view stopWord = SwitchTextsOf(zone).stopWord;
     return !stopWord.empty() && recommendation == stopWord;
 }
 
-bool WriteProfileFiles(FileSystem& files, VersionDataDocument& doc, const Text& clientDir, ZoneProfile profile,
-                       const Text& version) {
+bool WriteZoneFiles(FileSystem& files, VersionDataDocument& doc, const Text& clientDir, ZoneProfile zone,
+                    const Text& version) {
     doc.load(kVersionDataTemplate);
     StampVersion(doc, version);
     const std::optional<std::string> versionData = doc.save();
     if (!versionData) return false;
     const FileContent contents[] = {
-        {clientDir + Text(kDirServerSuffix), FilesOf(profile).dirServer},
-        {clientDir + Text(kVersionServerSuffix), FilesOf(profile).versionServer},
+        {clientDir + Text(kDirServerSuffix), FilesOf(zone).dirServer},
+        {clientDir + Text(kVersionServerSuffix), FilesOf(zone).versionServer},
         {clientDir + Text(kVersionDataSuffix), *versionData},
     };
     return files.replaceAll(contents);
 }
 
 SwitchOutcome SwitchInstallation(FileSystem& files, VersionDataDocument& doc, const Text& clientDir,
-                                 ZoneProfile profile, const Text& version) {
+                                 ZoneProfile zone, const Text& version) {
     if (!files.exists(clientDir + Text(kMainExecutableSuffix))) return SwitchOutcome::NoInstallation;
-    if (!WriteProfileFiles(files, doc, clientDir, profile, version)) return SwitchOutcome::NotWritten;
+    if (!WriteZoneFiles(files, doc, clientDir, zone, version)) return SwitchOutcome::NotWritten;
     return SwitchOutcome::Switched;
 }
 
-bool HoldsProfileFiles(const FileSystem& files, const Text& clientDir, ZoneProfile profile, const Text& version) {
-    return files.read(clientDir + Text(kDirServerSuffix)) == FilesOf(profile).dirServer &&
-           files.read(clientDir + Text(kVersionServerSuffix)) == FilesOf(profile).versionServer &&
+bool HoldsZoneFiles(const FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version) {
+    return files.read(clientDir + Text(kDirServerSuffix)) == FilesOf(zone).dirServer &&
+           files.read(clientDir + Text(kVersionServerSuffix)) == FilesOf(zone).versionServer &&
            files.read(clientDir + Text(kVersionDataSuffix)) == StampedVersionData(version);
 }
 
-void SwitchZone(Program& p, ZoneProfile profile) {
-    const SwitchTexts& texts = SwitchTextsOf(profile);
-    const std::string_view recommendation = kRecommendationRows[static_cast<int>(profile)].label;
+void SwitchZone(Program& p, ZoneProfile zone) {
+    const SwitchTexts& texts = SwitchTextsOf(zone);
+    const std::string_view recommendation = kRecommendationRows[static_cast<int>(zone)].label;
     WindowSystem& ui = p.ui;
 
     // Until the first tick has brought the recommendations, no switch is offered.
@@ -75,7 +75,7 @@ void SwitchZone(Program& p, ZoneProfile profile) {
     const bool autoFill = ui.text(Window::Main, kVersionField).empty();
     if (autoFill) {
         ui.setText(Window::Main, kVersionField, ui.text(Window::Main, recommendation));
-        if (IsStopWord(profile, ui.text(Window::Main, kVersionField))) {
+        if (IsStopWord(zone, ui.text(Window::Main, kVersionField))) {
             ui.message(Text(texts.refusal));
             ui.setText(Window::Main, kVersionField, "");
             return;
@@ -85,7 +85,7 @@ void SwitchZone(Program& p, ZoneProfile profile) {
 
     const Text& dir = p.state.ClientDir;
     // A version left in the field after a failure is taken as typed by the next click.
-    if (SwitchInstallation(p.platform.files, p.state.VersionData, dir, profile, ui.text(Window::Main, kVersionField)) !=
+    if (SwitchInstallation(p.platform.files, p.state.VersionData, dir, zone, ui.text(Window::Main, kVersionField)) !=
         SwitchOutcome::Switched) {
         ui.message(Text(kSwitchFailed));
         return;
@@ -93,7 +93,7 @@ void SwitchZone(Program& p, ZoneProfile profile) {
     ui.setText(Window::Main, kVersionField, "");
     DetectLocalClient(p);
     if (autoFill) SpeakText(p, Text(texts.spoken));
-    p.platform.launcher.start(dir + Text(kLauncherSuffix));
+    p.platform.starter.start(dir + Text(kLauncherSuffix));
     ui.message(Text(texts.success));
 }
 

@@ -111,7 +111,7 @@ constexpr ServerListFiles kFiles[] = {
 
 }  // namespace
 
-const ServerListFiles& FilesOf(ZoneProfile profile) { return kFiles[static_cast<int>(profile)]; }
+const ServerListFiles& FilesOf(ZoneProfile zone) { return kFiles[static_cast<int>(zone)]; }
 
 const std::string_view kVersionDataTemplate =
     "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"

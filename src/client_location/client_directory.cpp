@@ -14,8 +14,8 @@ constexpr std::string_view kRegistryValue = "install";
 constexpr std::string_view kRegistryFallback = "自动搜索失败，请手动选择";
 constexpr std::string_view kSnapshotFailed = "创建进程快照失败";
 
-// The launcher's path without "rude\Client.exe": its folder keeps the trailing backslash.
-constexpr std::string_view kLauncherPathSuffix = kRunningLauncherSuffix.substr(1);
+// The running client's path without "rude\Client.exe": its folder keeps the trailing backslash.
+constexpr std::string_view kRunningClientPathSuffix = kRunningClientSuffix.substr(1);
 
 }  // namespace
 
@@ -35,14 +35,14 @@ void OnBrowseForClientDir(Program& p) {
 void OnRegistryLookup(Program& p) {
     Text value = p.platform.registry.currentUserString(Text(kRegistryKey), Text(kRegistryValue))
                      .value_or(Text(kRegistryFallback));
-    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(value, kRunningLauncherSuffix));
+    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix));
 }
 
-void OnLauncherSearch(Program& p) {
-    const Text name(kRunningLauncherName);
+void OnRunningClientSearch(Program& p) {
+    const Text name(kRunningClientName);
     if (!IsProcessRunning(p.platform.processes, name)) return;
-    p.state.LauncherPath = GetProcessPath(p, name);
-    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(p.state.LauncherPath, kLauncherPathSuffix));
+    const Text path = GetProcessPath(p, name);
+    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(path, kRunningClientPathSuffix));
 }
 
 bool IsProcessRunning(const ProcessList& processes, const Text& name) {

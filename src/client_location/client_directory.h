@@ -15,8 +15,8 @@ void OnClientDirChanged(Program& p);
 void OnBrowseForClientDir(Program& p);
 // The folder the client recorded in the registry.
 void OnRegistryLookup(Program& p);
-// The folder of the running launcher, if it runs.
-void OnLauncherSearch(Program& p);
+// The folder of the running client, if it runs.
+void OnRunningClientSearch(Program& p);
 
 // Whether a process with that executable name runs (ASCII letters compared without case).
 bool IsProcessRunning(const ProcessList& processes, const Text& name);

@@ -26,11 +26,11 @@ Text FolderKey(const Text& folder) {
 
 }  // namespace
 
-std::vector<Installation> InstallationsSeen(std::span<const LauncherSighting> sightings, const FileSystem& files,
+std::vector<Installation> InstallationsSeen(std::span<const ClientSighting> sightings, const FileSystem& files,
                                             const linux_platform::Environment& environment) {
     std::vector<Installation> found;
-    for (const LauncherSighting& s : sightings) {
-        Text folder = RemoveAllIgnoringAsciiCase(UpToFirstZero(s.image), kRunningLauncherSuffix);
+    for (const ClientSighting& s : sightings) {
+        Text folder = RemoveAllIgnoringAsciiCase(UpToFirstZero(s.image), kRunningClientSuffix);
         if (folder.empty() || !files.exists(folder + Text(kMainExecutableSuffix))) continue;
         if (!environment.trusts(linux_platform::HostPath(folder, environment.ownPrefix()))) continue;
         bool known = false;
@@ -40,12 +40,12 @@ std::vector<Installation> InstallationsSeen(std::span<const LauncherSighting> si
     return found;
 }
 
-std::vector<LauncherSighting> LauncherSightings(const linux_platform::Environment& environment,
-                                                const std::string& procRoot) {
-    std::vector<LauncherSighting> sightings;
+std::vector<ClientSighting> ClientSightings(const linux_platform::Environment& environment,
+                                            const std::string& procRoot) {
+    std::vector<ClientSighting> sightings;
     for (const auto& r : linux_platform::FindRegistryValues(environment, Text(kRegistryKey), Text(kRegistryValue)))
         sightings.push_back({r.path, r.prefix.path, "registry"});
-    for (const auto& p : linux_platform::FindRunningPrograms(environment, Text(kRunningLauncherName), procRoot))
+    for (const auto& p : linux_platform::FindRunningPrograms(environment, Text(kRunningClientName), procRoot))
         sightings.push_back({p.path, p.prefix, "running"});
     return sightings;
 }

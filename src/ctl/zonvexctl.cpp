@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The zones as the command line and the JSON name them, in profile order.
+// The zones as the command line and the JSON name them, in zone order.
 struct ZoneName {
     std::string_view key;
     std::string_view name;
@@ -37,21 +38,14 @@ constexpr std::string_view kPatchLabel = "手动补丁：";
 constexpr std::string_view kValueStart = "（";
 constexpr std::string_view kNoLink = "无";
 
-constexpr std::string_view kHelp = R"(用法：zonvexctl [--json] 命令 [参数]
+// The help around the table of commands.
+constexpr std::string_view kHelpStart = R"(用法：zonvexctl [--json] 命令 [参数]
 
 不开窗口完成 Zonvex 的转换工作，供脚本和游戏管理器（如 Lutris 的启动前脚本）使用。
 
 命令：
-  status [目录]       显示客户端的目录、所在的区和版本号
-  switch 区 [--version 版本号] [--launch] [目录]
-                      把客户端转换到该区：test1、test2、test3 或 live
-                      （也可写 体验服一区、体验服二区、体验服三区、正服）。
-                      不给版本号时使用版本推荐页面上该区的推荐版本；
-                      --launch 在转换后启动登录器 QQLogin.exe
-  versions            显示版本推荐页面上四个区的推荐版本
-  links               显示公告页面上的手动补丁和九个下载地址
-  find                列出能找到的客户端：注册表记录的和正在运行的
-
+)";
+constexpr std::string_view kHelpEnd = R"(
 目录可以是 Windows 路径（如 C:\游戏\穿越火线）或 Linux 路径；
 不给目录时使用 find 找到的第一个客户端（设置了 WINEPREFIX 时先找那里）。
 
@@ -78,15 +72,42 @@ constexpr std::string_view kRecommendedUsed = "没有给出版本号，使用推
 constexpr std::string_view kLaunching = "正在启动登录器：";
 constexpr std::string_view kLogUnwritable = "无法写入日志文件：";
 
-// A command that cannot be carried out: its exit code, the word the JSON and the log name
-// it by, and the message.
-struct Failure {
-    int code;
+// How a command ended. Each way has the exit code the manual gives and the word the JSON
+// and the log name it by.
+enum class Outcome {
+    Done, Switched, AlreadySet,  // carried out
+    NotWritten, WrongUsage, NoInstallation, NotPlayers, PageUnreadable, NoRecommendation, NoLinks, Refused
+};
+struct OutcomeCode {
+    ExitCode exitCode;
     std::string_view word;
+};
+// In the order of Outcome.
+constexpr OutcomeCode kOutcomeCodes[] = {
+    {kDone, ""},
+    {kDone, "switched"},
+    {kDone, "already"},
+    {kNotWritten, "not-written"},
+    {kWrongUsage, "usage"},
+    {kNoInstallation, "no-installation"},
+    {kNoInstallation, "not-players"},
+    {kNoRecommendation, "page-unreadable"},
+    {kNoRecommendation, "no-recommendation"},
+    {kNoRecommendation, "no-links"},
+    {kRefused, "refused"},
+};
+const OutcomeCode& CodeOf(Outcome outcome) { return kOutcomeCodes[static_cast<int>(outcome)]; }
+
+// A command that cannot be carried out: how it ended and the message that says why.
+struct Failure {
+    Outcome outcome;
     Text message;
 };
+// What a step comes to: its result, or the failure that stopped it.
+template <class T>
+using OrFailure = std::variant<T, Failure>;
 
-Failure Usage(const Text& what) { return {kWrongUsage, "usage", "用法错误：" + what}; }
+Failure Usage(const Text& what) { return {Outcome::WrongUsage, "用法错误：" + what}; }
 
 std::string Utf8(const Text& text) { return GbkToUtf8(text); }
 
@@ -103,6 +124,8 @@ std::optional<ZoneProfile> ParseZone(const std::string& arg) {
 
 // An empty text is a missing value.
 Json ValueOrNull(const Text& text) { return text.empty() ? Json(nullptr) : Json(Utf8(text)); }
+
+Json VersionJson(const ClientStatus& status) { return status.version ? Json(Utf8(*status.version)) : Json(nullptr); }
 
 // A log field stays on its line and in its column whatever a page or a path holds, and reads
 // back to what it was: "-" stands for the empty field, so a field that is "-" is escaped.
@@ -125,25 +148,272 @@ struct SwitchRecord {
     Text folder, before, after, version;  // before and after: the zones as the JSON names them
 };
 
+struct Command;
+
 // The command line, taken apart.
 struct Invocation {
-    std::string command;
+    const Command* command = nullptr;
     std::vector<std::string> operands;
     std::optional<std::string> clientVersion;  // switch --version V
     bool json = false, launch = false, help = false, programVersion = false;
     std::optional<Failure> wrong;  // the first thing wrong with it
+
+    // The operand at `index`, when there is one.
+    std::optional<std::string> operand(size_t index) const {
+        return index < operands.size() ? std::optional(operands[index]) : std::nullopt;
+    }
 };
+
+class Session {
+public:
+    Session(ControlServices& services, std::ostream& out, std::ostream& err, bool json)
+        : services_(services), out_(out), err_(err), json_(json) {}
+
+    // Says why the command failed, as JSON too when asked for; the exit code.
+    int fail(const Failure& f) {
+        say(f.message);
+        if (f.outcome == Outcome::WrongUsage) say(Text(kSeeHelp));
+        if (json_) emit({{"error", CodeOf(f.outcome).word}, {"message", Utf8(f.message)}});
+        return CodeOf(f.outcome).exitCode;
+    }
+
+    // The commands. Each says what it found; a failure is left to fail().
+
+    OrFailure<Outcome> status(const Invocation& in) {
+        const OrFailure<Text> located = locate(in.operand(0));
+        if (const Failure* f = std::get_if<Failure>(&located)) return *f;
+        const Text& folder = std::get<Text>(located);
+        const ClientStatus status = detect(folder);
+        if (json_) emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(status.zone)}, {"version", VersionJson(status)}});
+        else printStatus(folder, status);
+        return Outcome::Done;
+    }
+
+    OrFailure<Outcome> switchTo(const Invocation& in) {
+        const ZoneProfile zone = *ParseZone(in.operands[0]);
+        const std::optional<std::string> folderArg = in.operand(1);
+        // Game managers throw a pre-launch command's output away: the log keeps every switch.
+        SwitchRecord record;
+        auto failed = [&](const Failure& f) {
+            appendLog(record, f.outcome);
+            return f;
+        };
+        if (folderArg) record.folder = Utf8ToGbk(*folderArg);
+        const OrFailure<Text> located = locate(folderArg);
+        if (const Failure* f = std::get_if<Failure>(&located)) return failed(*f);
+        const Text& folder = std::get<Text>(located);
+        record.folder = folder;
+        const ClientStatus before = detect(folder);
+        record.before = record.after = ZoneKey(before.zone);
+        const OrFailure<Text> version = in.clientVersion ? Utf8ToGbk(*in.clientVersion) : recommended(zone);
+        if (const Failure* f = std::get_if<Failure>(&version)) return failed(*f);
+        record.version = std::get<Text>(version);
+
+        // Already there is done, even where the files could not be written now.
+        const Outcome outcome =
+            HoldsZoneFiles(services_.files, folder, zone, record.version) ? Outcome::AlreadySet : Outcome::Switched;
+        if (outcome == Outcome::Switched) {
+            VersionDataDocument doc;
+            switch (SwitchInstallation(services_.files, doc, folder, zone, record.version)) {
+                case SwitchOutcome::Switched: break;
+                case SwitchOutcome::NoInstallation:
+                    return failed({Outcome::NoInstallation, Text(kNoInstallationAt) + folder});
+                case SwitchOutcome::NotWritten:
+                    return failed({Outcome::NotWritten, Text(kSwitchFailed) + Text(kFilesUnwritable)});
+            }
+        }
+        const ClientStatus after = detect(folder);
+        record.after = ZoneKey(after.zone);
+        appendLog(record, outcome);
+
+        say(Text(SwitchTextsOf(zone).success));
+        if (in.launch) {
+            say(Text(kLaunching) + folder + Text(kLauncherSuffix));
+            services_.starter.start(folder + Text(kLauncherSuffix));
+        }
+        if (json_)
+            emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(after.zone)}, {"version", VersionJson(after)},
+                  {"zone_before", ZoneKey(before.zone)}, {"version_before", VersionJson(before)},
+                  {"result", CodeOf(outcome).word}, {"launched", in.launch}});
+        else
+            printStatus(folder, after);
+        return outcome;
+    }
+
+    OrFailure<Outcome> versions(const Invocation&) {
+        const Text page = ReadPage(services_.http, services_.pages.versionsPage);
+        if (page.empty()) return Failure{Outcome::PageUnreadable, Text(kVersionsUnreadable)};
+        const std::array<Text, 4> versions = RecommendedVersions(page);
+        if (std::all_of(versions.begin(), versions.end(), [](const Text& v) { return v.empty(); }))
+            return Failure{Outcome::NoRecommendation, Text(kNoRecommendations)};
+        Json json = Json::object();
+        for (ZoneProfile zone : kZoneProfiles) {
+            const Text& version = versions[static_cast<int>(zone)];
+            json[std::string(NameOf(zone).key)] = ValueOrNull(version);
+            if (!json_) print(Text(NameOf(zone).name) + "：" + version);
+        }
+        if (json_) emit(json);
+        return Outcome::Done;
+    }
+
+    OrFailure<Outcome> links(const Invocation&) {
+        const Text page = ReadPage(services_.http, services_.pages.bulletinPage);
+        if (page.empty()) return Failure{Outcome::PageUnreadable, Text(kBulletinUnreadable)};
+        const Text patch = PatchLinkOf(page);
+        const std::array<Text, 9> downloads = DownloadLinksOf(page);
+        if (patch.empty() && std::all_of(downloads.begin(), downloads.end(), [](const Text& l) { return l.empty(); }))
+            return Failure{Outcome::NoLinks, Text(kNoLinks)};
+        if (!json_) {
+            print(Text(kPatchLabel) + patch);
+            for (size_t i = 0; i < downloads.size(); ++i) {
+                std::string_view marker = kDownloadLinks[i].marker;
+                print(Text(marker.substr(0, marker.size() - kValueStart.size())) + downloads[i]);
+            }
+            return Outcome::Done;
+        }
+        // "无" is the page's way of offering no link: to a script that is no link at all.
+        auto link = [](const Text& l) { return l == kNoLink ? Json(nullptr) : ValueOrNull(l); };
+        Json zones = Json::object();
+        for (size_t i = 0; i < downloads.size(); ++i)
+            zones[std::string(kZoneNames[i / 3].key)][std::string(kLinkKinds[i % 3])] = link(downloads[i]);
+        emit({{"patch", link(patch)}, {"downloads", zones}});
+        return Outcome::Done;
+    }
+
+    // Finding nothing ends with its own exit code, but as an answer, not a failure: the empty
+    // list is still given.
+    OrFailure<Outcome> find(const Invocation&) {
+        const std::vector<Installation> found = services_.findInstallations();
+        Json list = Json::array();
+        for (const Installation& i : found) {
+            list.push_back({{"folder", Utf8(i.folder)}, {"prefix", i.prefix}, {"source", i.source}});
+            if (!json_) out_ << Printable(Utf8(i.folder)) << '\t' << Printable(i.prefix) << '\t' << i.source << '\n';
+        }
+        // Standard error has had each of them already, as it was met.
+        Json skipped = Json::array();
+        for (const linux_platform::Skipped& s : services_.skipped())
+            skipped.push_back({{"path", s.path}, {"reason", s.reason}, {"culprit", s.culprit}});
+        if (json_) emit({{"installations", list}, {"skipped", skipped}});
+        if (found.empty()) say(Text(kNothingFound));
+        return found.empty() ? Outcome::NoInstallation : Outcome::Done;
+    }
+
+private:
+    void say(const Text& message) { err_ << Printable(Utf8(message)) << '\n'; }
+    void emit(const Json& json) { out_ << json.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'; }
+    void print(const Text& line) { out_ << Printable(Utf8(line)) << '\n'; }
+
+    // The installation the command is about: the folder given, or the first one found.
+    OrFailure<Text> locate(const std::optional<std::string>& given) {
+        if (!given) {
+            std::vector<Installation> found = services_.findInstallations();
+            if (found.empty()) return Failure{Outcome::NoInstallation, Text(kNothingFound)};
+            return found.front().folder;
+        }
+        Text folder = Utf8ToGbk(*given);
+        if (!services_.files.exists(folder + Text(kMainExecutableSuffix)))
+            return Failure{Outcome::NoInstallation, Text(kNoInstallationAt) + folder};
+        if (auto why = services_.untrusted(folder)) return Failure{Outcome::NotPlayers, SkippedMessage(*why)};
+        return folder;
+    }
+
+    ClientStatus detect(const Text& folder) {
+        VersionDataDocument doc;
+        DetectionState detection;
+        return ReadClientStatus(services_.files, doc, detection, folder);
+    }
+
+    void printStatus(const Text& folder, const ClientStatus& status) {
+        print(folder);
+        print(ZoneLine(status.zone));
+        print(VersionLine(status.version.value_or(Text())));
+    }
+
+    // The zone's recommended version from the versions page, as a switch without a version takes it.
+    OrFailure<Text> recommended(ZoneProfile zone) {
+        const Text page = ReadPage(services_.http, services_.pages.versionsPage);
+        if (page.empty()) return Failure{Outcome::PageUnreadable, Text(kVersionsUnreadable)};
+        const Text version = RecommendedVersions(page)[static_cast<int>(zone)];
+        if (version.empty())
+            return Failure{Outcome::NoRecommendation, "版本推荐页面上没有" + Text(NameOf(zone).name) + "的推荐版本。"};
+        if (IsStopWord(zone, version)) return Failure{Outcome::Refused, Text(SwitchTextsOf(zone).refusal)};
+        say(Text(kRecommendedUsed) + version);
+        return version;
+    }
+
+    // One line, tab-separated: the time, the record's four fields, the outcome.
+    void appendLog(const SwitchRecord& r, Outcome outcome) {
+        const std::string line = Now() + '\t' + LogField(r.folder) + '\t' + LogField(r.before) + '\t' +
+                                 LogField(r.after) + '\t' + LogField(r.version) + '\t' +
+                                 std::to_string(CodeOf(outcome).exitCode) + ' ' + std::string(CodeOf(outcome).word) +
+                                 '\n';
+        if (!linux_platform::AppendToPrivateLog(services_.logFile, line))
+            say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
+    }
+
+    ControlServices& services_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool json_;
+};
+
+// The commands, as the program's own events have their bindings: what --help says of each
+// and what carries it out.
+struct Command {
+    std::string_view name;
+    std::string_view usage;    // the command and what it takes
+    std::string_view summary;  // what it does, one line of the help for each line
+    size_t maxOperands;        // the folder, where one may be given, comes last
+    OrFailure<Outcome> (Session::*run)(const Invocation&);
+};
+
+constexpr Command kCommands[] = {
+    {"status", "status [目录]", "显示客户端的目录、所在的区和版本号", 1, &Session::status},
+    {"switch", "switch 区 [--version 版本号] [--launch] [目录]",
+     "把客户端转换到该区：test1、test2、test3 或 live\n"
+     "（也可写 体验服一区、体验服二区、体验服三区、正服）。\n"
+     "不给版本号时使用版本推荐页面上该区的推荐版本；\n"
+     "--launch 在转换后启动登录器 QQLogin.exe",
+     2, &Session::switchTo},
+    {"versions", "versions", "显示版本推荐页面上四个区的推荐版本", 0, &Session::versions},
+    {"links", "links", "显示公告页面上的手动补丁和九个下载地址", 0, &Session::links},
+    {"find", "find", "列出能找到的客户端：注册表记录的和正在运行的", 0, &Session::find},
+};
+
+const Command* CommandNamed(std::string_view name) {
+    for (const Command& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+// The help: each command's summary beside its usage, or below a usage too long for that (a
+// Chinese character is two bytes and two columns wide).
+Text HelpText() {
+    constexpr size_t kSummaryColumn = 22;
+    const Text indent(kSummaryColumn, ' ');
+    Text help(kHelpStart);
+    for (const Command& c : kCommands) {
+        const Text usage = "  " + Text(c.usage);
+        help += usage + (usage.size() < kSummaryColumn ? Text(kSummaryColumn - usage.size(), ' ') : "\n" + indent);
+        std::string_view summary = c.summary;
+        for (size_t end; (end = summary.find('\n')) != std::string_view::npos; summary.remove_prefix(end + 1))
+            help += Text(summary.substr(0, end)) + "\n" + indent;
+        help += Text(summary) + "\n";
+    }
+    return help + Text(kHelpEnd);
+}
 
 Invocation Parse(std::span<const std::string> args) {
     Invocation in;
     auto wrong = [&in](const Text& what) {
         if (!in.wrong) in.wrong = Usage(what);
     };
+    std::string command;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
-            (in.command.empty() ? in.command : in.operands.emplace_back()) = a;
+            (command.empty() ? command : in.operands.emplace_back()) = a;
         } else if (a == "--") {
             optionsEnded = true;
         } else if (a == "--json") {
@@ -152,9 +422,9 @@ Invocation Parse(std::span<const std::string> args) {
             in.help = true;
         } else if (a == "--launch") {
             in.launch = true;
-        } else if (in.command == "switch" && a.starts_with("--version=")) {
+        } else if (command == "switch" && a.starts_with("--version=")) {
             in.clientVersion = a.substr(a.find('=') + 1);
-        } else if (in.command == "switch" && a == "--version") {
+        } else if (command == "switch" && a == "--version") {
             if (i + 1 < args.size()) in.clientVersion = args[++i];
             else wrong("--version 后面缺少版本号");
         } else if (a == "--version") {
@@ -165,217 +435,17 @@ Invocation Parse(std::span<const std::string> args) {
     }
     // Asked for help or for the version, the rest of the line does not matter.
     if (in.help || in.programVersion) return in;
-    const size_t maxOperands = in.command == "switch" ? 2 : in.command == "status" ? 1 : 0;
-    if (in.command.empty()) wrong("缺少命令");
-    else if (in.command != "status" && in.command != "switch" && in.command != "versions" && in.command != "links" &&
-             in.command != "find")
-        wrong("未知的命令 " + Utf8ToGbk(in.command));
-    else if (in.operands.size() > maxOperands) wrong("多余的参数 " + Utf8ToGbk(in.operands[maxOperands]));
-    else if (in.command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
-    else if (in.command == "switch" && !ParseZone(in.operands[0])) wrong("未知的区 " + Utf8ToGbk(in.operands[0]));
-    if (in.launch && in.command != "switch") wrong("--launch 只用于 switch");
+    in.command = CommandNamed(command);
+    if (command.empty()) wrong("缺少命令");
+    else if (!in.command) wrong("未知的命令 " + Utf8ToGbk(command));
+    else if (in.operands.size() > in.command->maxOperands)
+        wrong("多余的参数 " + Utf8ToGbk(in.operands[in.command->maxOperands]));
+    else if (command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
+    else if (command == "switch" && !ParseZone(in.operands[0])) wrong("未知的区 " + Utf8ToGbk(in.operands[0]));
+    if (in.launch && command != "switch") wrong("--launch 只用于 switch");
     if (in.clientVersion && in.clientVersion->empty()) wrong("版本号是空的");
     return in;
 }
-
-class Session {
-public:
-    Session(ControlServices& services, std::ostream& out, std::ostream& err, bool json)
-        : s_(services), out_(out), err_(err), json_(json) {}
-
-    int Run(const Invocation& in) {
-        try {
-            const std::optional<std::string> folder =
-                in.operands.size() > (in.command == "switch" ? 1u : 0u) ? std::optional(in.operands.back()) : std::nullopt;
-            if (in.command == "status") return Status(folder);
-            if (in.command == "switch") return Switch(*ParseZone(in.operands[0]), in.clientVersion, in.launch, folder);
-            if (in.command == "versions") return Versions();
-            if (in.command == "links") return Links();
-            return Find();
-        } catch (const Failure& f) {
-            return Fail(f);
-        }
-    }
-
-    int Fail(const Failure& f) {
-        Say(f.message);
-        if (f.code == kWrongUsage) Say(Text(kSeeHelp));
-        if (json_) Emit({{"error", f.word}, {"message", Utf8(f.message)}});
-        return f.code;
-    }
-
-private:
-    void Say(const Text& message) { err_ << Printable(Utf8(message)) << '\n'; }
-    void Emit(const Json& json) { out_ << json.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'; }
-    void Print(const Text& line) { out_ << Printable(Utf8(line)) << '\n'; }
-
-    // The installation the command is about: the folder given, or the first one found.
-    Text Locate(const std::optional<std::string>& given) {
-        if (!given) {
-            std::vector<Installation> found = s_.findInstallations();
-            if (found.empty()) throw Failure{kNoInstallation, "no-installation", Text(kNothingFound)};
-            return found.front().folder;
-        }
-        Text folder = Utf8ToGbk(*given);
-        if (!s_.files.exists(folder + Text(kMainExecutableSuffix)))
-            throw Failure{kNoInstallation, "no-installation", Text(kNoInstallationAt) + folder};
-        if (auto why = s_.untrusted(folder)) throw Failure{kNoInstallation, "not-players", SkippedMessage(*why)};
-        return folder;
-    }
-
-    ClientStatus Detect(const Text& folder) {
-        VersionDataDocument doc;
-        DetectionState detection;
-        return ReadClientStatus(s_.files, doc, detection, folder);
-    }
-
-    void PrintStatus(const Text& folder, const ClientStatus& status) {
-        Print(folder);
-        Print(ZoneLine(status.zone));
-        Print(VersionLine(status.version.value_or(Text())));
-    }
-
-    int Status(const std::optional<std::string>& given) {
-        const Text folder = Locate(given);
-        const ClientStatus status = Detect(folder);
-        if (json_) Emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(status.zone)}, {"version", VersionJson(status)}});
-        else PrintStatus(folder, status);
-        return kDone;
-    }
-
-    static Json VersionJson(const ClientStatus& status) {
-        return status.version ? Json(Utf8(*status.version)) : Json(nullptr);
-    }
-
-    // The zone's recommended version from the versions page, as a switch without a version takes it.
-    Text Recommended(ZoneProfile zone) {
-        const Text page = ReadPage(s_.http, s_.pages.versionsPage);
-        if (page.empty()) throw Failure{kNoRecommendation, "page-unreadable", Text(kVersionsUnreadable)};
-        const Text version = RecommendedVersions(page)[static_cast<int>(zone)];
-        if (version.empty())
-            throw Failure{kNoRecommendation, "no-recommendation",
-                          "版本推荐页面上没有" + Text(NameOf(zone).name) + "的推荐版本。"};
-        if (IsStopWord(zone, version)) throw Failure{kRefused, "refused", Text(SwitchTextsOf(zone).refusal)};
-        Say(Text(kRecommendedUsed) + version);
-        return version;
-    }
-
-    int Switch(ZoneProfile zone, const std::optional<std::string>& given, bool launch,
-               const std::optional<std::string>& folderArg) {
-        // Game managers throw a pre-launch command's output away: the log keeps every switch.
-        SwitchRecord log;
-        try {
-            if (folderArg) log.folder = Utf8ToGbk(*folderArg);
-            const Text folder = Locate(folderArg);
-            log.folder = folder;
-            const ClientStatus before = Detect(folder);
-            log.before = log.after = ZoneKey(before.zone);
-            const Text version = given ? Utf8ToGbk(*given) : Recommended(zone);
-            log.version = version;
-
-            // Already there is done, even where the files could not be written now.
-            const bool already = HoldsProfileFiles(s_.files, folder, zone, version);
-            if (!already) {
-                VersionDataDocument doc;
-                switch (SwitchInstallation(s_.files, doc, folder, zone, version)) {
-                    case SwitchOutcome::Switched: break;
-                    case SwitchOutcome::NoInstallation:
-                        throw Failure{kNoInstallation, "no-installation", Text(kNoInstallationAt) + folder};
-                    case SwitchOutcome::NotWritten:
-                        throw Failure{kNotWritten, "not-written", Text(kSwitchFailed) + Text(kFilesUnwritable)};
-                }
-            }
-            const ClientStatus after = Detect(folder);
-            log.after = ZoneKey(after.zone);
-            const std::string_view result = already ? "already" : "switched";
-            AppendLog(log, "0 " + std::string(result));
-
-            Say(Text(SwitchTextsOf(zone).success));
-            if (launch) {
-                Say(Text(kLaunching) + folder + Text(kLauncherSuffix));
-                s_.launcher.start(folder + Text(kLauncherSuffix));
-            }
-            if (json_)
-                Emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(after.zone)}, {"version", VersionJson(after)},
-                      {"zone_before", ZoneKey(before.zone)}, {"version_before", VersionJson(before)},
-                      {"result", result}, {"launched", launch}});
-            else
-                PrintStatus(folder, after);
-            return kDone;
-        } catch (const Failure& f) {
-            AppendLog(log, std::to_string(f.code) + " " + std::string(f.word));
-            throw;
-        }
-    }
-
-    // One line, tab-separated: the time, the record's four fields, the result.
-    void AppendLog(const SwitchRecord& r, const std::string& result) {
-        const std::string line = Now() + '\t' + LogField(r.folder) + '\t' + LogField(r.before) + '\t' +
-                                 LogField(r.after) + '\t' + LogField(r.version) + '\t' + result + '\n';
-        if (!linux_platform::AppendToPrivateLog(s_.logFile, line)) Say(Text(kLogUnwritable) + Utf8ToGbk(s_.logFile));
-    }
-
-    int Versions() {
-        const Text page = ReadPage(s_.http, s_.pages.versionsPage);
-        if (page.empty()) throw Failure{kNoRecommendation, "page-unreadable", Text(kVersionsUnreadable)};
-        const std::array<Text, 4> versions = RecommendedVersions(page);
-        if (std::all_of(versions.begin(), versions.end(), [](const Text& v) { return v.empty(); }))
-            throw Failure{kNoRecommendation, "no-recommendation", Text(kNoRecommendations)};
-        Json json = Json::object();
-        for (ZoneProfile zone : kZoneProfiles) {
-            const Text& version = versions[static_cast<int>(zone)];
-            json[std::string(NameOf(zone).key)] = ValueOrNull(version);
-            if (!json_) Print(Text(NameOf(zone).name) + "：" + version);
-        }
-        if (json_) Emit(json);
-        return kDone;
-    }
-
-    int Links() {
-        const Text page = ReadPage(s_.http, s_.pages.bulletinPage);
-        if (page.empty()) throw Failure{kNoRecommendation, "page-unreadable", Text(kBulletinUnreadable)};
-        const Text patch = PatchLinkOf(page);
-        const std::array<Text, 9> downloads = DownloadLinksOf(page);
-        if (patch.empty() && std::all_of(downloads.begin(), downloads.end(), [](const Text& l) { return l.empty(); }))
-            throw Failure{kNoRecommendation, "no-links", Text(kNoLinks)};
-        if (!json_) {
-            Print(Text(kPatchLabel) + patch);
-            for (size_t i = 0; i < downloads.size(); ++i) {
-                std::string_view marker = kDownloadLinks[i].marker;
-                Print(Text(marker.substr(0, marker.size() - kValueStart.size())) + downloads[i]);
-            }
-            return kDone;
-        }
-        // "无" is the page's way of offering no link: to a script that is no link at all.
-        auto link = [](const Text& l) { return l == kNoLink ? Json(nullptr) : ValueOrNull(l); };
-        Json zones = Json::object();
-        for (size_t i = 0; i < downloads.size(); ++i)
-            zones[std::string(kZoneNames[i / 3].key)][std::string(kLinkKinds[i % 3])] = link(downloads[i]);
-        Emit({{"patch", link(patch)}, {"downloads", zones}});
-        return kDone;
-    }
-
-    int Find() {
-        const std::vector<Installation> found = s_.findInstallations();
-        Json list = Json::array();
-        for (const Installation& i : found) {
-            list.push_back({{"folder", Utf8(i.folder)}, {"prefix", i.prefix}, {"source", i.source}});
-            if (!json_) out_ << Printable(Utf8(i.folder)) << '\t' << Printable(i.prefix) << '\t' << i.source << '\n';
-        }
-        // Standard error has had each of them already, as it was met.
-        Json skipped = Json::array();
-        for (const linux_platform::Skipped& s : s_.skipped())
-            skipped.push_back({{"path", s.path}, {"reason", s.reason}, {"culprit", s.culprit}});
-        if (json_) Emit({{"installations", list}, {"skipped", skipped}});
-        if (found.empty()) Say(Text(kNothingFound));
-        return found.empty() ? kNoInstallation : kDone;
-    }
-
-    ControlServices& s_;
-    std::ostream& out_;
-    std::ostream& err_;
-    bool json_;
-};
 
 }  // namespace
 
@@ -383,15 +453,17 @@ int RunZonvexctl(std::span<const std::string> args, ControlServices& services, s
     const Invocation in = Parse(args);
     Session session(services, out, err, in.json);
     if (in.help) {
-        out << Utf8(Text(kHelp));
+        out << Utf8(HelpText());
         return kDone;
     }
     if (in.programVersion && !in.wrong) {
         out << "zonvexctl " << ZONVEX_VERSION << '\n';
         return kDone;
     }
-    if (in.wrong) return session.Fail(*in.wrong);
-    return session.Run(in);
+    if (in.wrong) return session.fail(*in.wrong);
+    const OrFailure<Outcome> ended = (session.*in.command->run)(in);
+    if (const Failure* f = std::get_if<Failure>(&ended)) return session.fail(*f);
+    return CodeOf(std::get<Outcome>(ended)).exitCode;
 }
 
 }  // namespace zonvex

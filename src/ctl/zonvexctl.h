@@ -28,7 +28,7 @@ enum ExitCode : int {
 struct ControlServices {
     FileSystem& files;
     Http& http;
-    Launcher& launcher;
+    ProgramStarter& starter;
     // Every installation that can be seen, the first being the one taken when no folder is given.
     std::function<std::vector<Installation>()> findInstallations;
     // What was not used while looking (other users' prefixes, files and folders).

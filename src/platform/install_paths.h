@@ -14,8 +14,8 @@ inline constexpr std::string_view kDirServerSuffix = "\\RUDE\\config\\dirserver.
 inline constexpr std::string_view kVersionServerSuffix = "\\RUDE\\config\\VersionServerConfig.xml";
 inline constexpr std::string_view kVersionDataSuffix = "\\RUDE\\mmog_data.xml";
 inline constexpr std::string_view kLauncherSuffix = "\\QQLogin.exe";
-// The running launcher's image, as the registry records it and as its process shows it.
-inline constexpr std::string_view kRunningLauncherSuffix = "\\rude\\Client.exe";
-inline constexpr std::string_view kRunningLauncherName = "Client.exe";
+// The running client's image, as the registry records it and as its process shows it.
+inline constexpr std::string_view kRunningClientSuffix = "\\rude\\Client.exe";
+inline constexpr std::string_view kRunningClientName = "Client.exe";
 
 }  // namespace zonvex

@@ -77,11 +77,11 @@ public:
     virtual ~Shell() = default;
 };
 
-class Launcher {
+class ProgramStarter {
 public:
     // Starts the program at a full path, with no arguments, and does not wait for it.
     virtual void start(const Text& path) = 0;
-    virtual ~Launcher() = default;
+    virtual ~ProgramStarter() = default;
 };
 
 class Voice {
@@ -119,7 +119,7 @@ struct Platform {
     ProcessList& processes;
     Http& http;
     Shell& shell;
-    Launcher& launcher;
+    ProgramStarter& starter;
     Voice& voice;
     SkinLoader& skin;
 };

@@ -17,36 +17,26 @@ struct PageAddresses {
     std::string bulletinPage;
 };
 
-// What the last run of DetectLocalClient found; nothing outside detection reads it.
+// What the last run of DetectLocalClient found; nothing outside detection reads it. Named
+// like the program-wide variables it belongs to.
 struct DetectionState {
     Text DetectedVersion;
     Text DirServerText;
     Text Zone1Capture, Zone2Capture, Zone3Capture, LiveCapture;
 };
 
+// The program-wide variables. They keep the names the whole program knows them by, so unlike
+// every other member they are written in upper camel case. They live as long as the Program
+// and are freed with it when the run ends.
 struct SharedState {
     Text ClientDir;
     VersionDataDocument VersionData;
     DetectionState Detection;
-    Text LauncherPath;
     Text VersionsPageText;
     Text BulletinPageText;
     Text PatchLink;
     Text AnnouncementText;
     std::array<Text, 9> DownloadLinks;  // zones 1 to 3, each: full client, QQ member, Blue Diamond
-
-    // Releases every text and the loaded document, in a fixed order, at exit.
-    void Release() {
-        ClientDir.clear();
-        VersionData.clear();
-        Detection = {};
-        LauncherPath.clear();
-        VersionsPageText.clear();
-        BulletinPageText.clear();
-        PatchLink.clear();
-        AnnouncementText.clear();
-        for (Text& link : DownloadLinks) link.clear();
-    }
 };
 
 struct Program {

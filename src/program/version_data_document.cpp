@@ -88,8 +88,6 @@ bool VersionDataDocument::load(std::string_view bytes) {
     return true;
 }
 
-void VersionDataDocument::clear() { doc_->reset(); }
-
 bool VersionDataDocument::empty() const { return !doc_->document_element(); }
 
 std::optional<Text> VersionDataDocument::getText(std::string_view path) const {

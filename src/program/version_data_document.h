@@ -30,7 +30,6 @@ public:
     // are dropped; element texts are trimmed of blanks, tabs, CR and LF; GBK bytes pass
     // through. Bytes that are not a well-formed document leave it empty.
     bool load(std::string_view bytes);
-    void clear();
     bool empty() const;
 
     // The text of the selected element; nothing when the path selects none.

@@ -88,16 +88,5 @@ TEST_F(WindowFlowTest, HelpLinksOpenTheirOwnAddresses) {
     for (const Text& opened : t.shell.opened) EXPECT_EQ(opened.rfind("https://", 0), 0u) << opened;
 }
 
-TEST(ReleaseTest, ReleaseEmptiesTheSharedState) {
-    TestProgram t;
-    t.state().ClientDir = "x";
-    t.state().DownloadLinks[8] = "y";
-    t.state().VersionData.load("<a/>");
-    t.state().Release();
-    EXPECT_EQ(t.state().ClientDir, "");
-    EXPECT_EQ(t.state().DownloadLinks[8], "");
-    EXPECT_TRUE(t.state().VersionData.empty());
-}
-
 }  // namespace
 }  // namespace zonvex

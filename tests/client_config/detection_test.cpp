@@ -42,13 +42,13 @@ protected:
     TestProgram t;
 };
 
-TEST_F(DetectionTest, RecognisesEveryProfileItWrites) {
-    for (ZoneProfile profile : kZoneProfiles) {
-        SetDirServer(FilesOf(profile).dirServer);
-        SetVersion("1.2." + std::to_string(static_cast<int>(profile)));
+TEST_F(DetectionTest, RecognisesEveryZoneItWrites) {
+    for (ZoneProfile zone : kZoneProfiles) {
+        SetDirServer(FilesOf(zone).dirServer);
+        SetVersion("1.2." + std::to_string(static_cast<int>(zone)));
         DetectLocalClient(t.program);
-        EXPECT_EQ(ZoneLine(), kZoneLines[static_cast<int>(profile)]);
-        EXPECT_EQ(VersionLine(), kVersionLine + "1.2." + std::to_string(static_cast<int>(profile)));
+        EXPECT_EQ(ZoneLine(), kZoneLines[static_cast<int>(zone)]);
+        EXPECT_EQ(VersionLine(), kVersionLine + "1.2." + std::to_string(static_cast<int>(zone)));
     }
 }
 

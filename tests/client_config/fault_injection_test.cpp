@@ -34,7 +34,7 @@ using testing::ReadFile;
 
 // Two switches that undo each other, with the versions they stamp.
 struct Target {
-    ZoneProfile profile;
+    ZoneProfile zone;
     const char* version;
 };
 constexpr Target kTargets[] = {{ZoneProfile::TestZone1, "1.0.331.601"}, {ZoneProfile::LiveServers, "1.0.320.500"}};
@@ -67,7 +67,7 @@ struct Installation {
 
     void Switch(const Target& target) {
         ui.setText(Window::Main, "编辑框2", target.version);
-        SwitchZone(program, target.profile);
+        SwitchZone(program, target.zone);
     }
     fs::path File(const char* name) const { return small.path / "cf/RUDE" / name; }
 
@@ -107,8 +107,8 @@ void RemoveLeftovers(const fs::path& rude) {
 std::vector<std::set<std::string>> WholeContents() {
     std::vector<std::set<std::string>> whole(3, {"the client's own"});
     for (const Target& t : kTargets) {
-        whole[0].insert(std::string(FilesOf(t.profile).dirServer));
-        whole[1].insert(std::string(FilesOf(t.profile).versionServer));
+        whole[0].insert(std::string(FilesOf(t.zone).dirServer));
+        whole[1].insert(std::string(FilesOf(t.zone).versionServer));
         whole[2].insert(StampedVersionData(t.version));
     }
     return whole;
@@ -146,8 +146,8 @@ TEST(FaultInjectionTest, EveryFileIsWhollyOldOrNewWhateverStrikes) {
         undo();
         ++switches, ++faults, ++struck[fault];
         const auto after = states();
-        const std::vector<std::string> switched = {std::string(FilesOf(target.profile).dirServer),
-                                                   std::string(FilesOf(target.profile).versionServer),
+        const std::vector<std::string> switched = {std::string(FilesOf(target.zone).dirServer),
+                                                   std::string(FilesOf(target.zone).versionServer),
                                                    StampedVersionData(target.version)};
         if (after != before && after != switched) {
             ++damaged;

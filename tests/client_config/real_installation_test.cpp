@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Switching a real installation on the Linux platform: real files, the real launcher.
+// Switching a real installation on the Linux platform: real files, the real program starter.
 #include <gtest/gtest.h>
 
 #include "client_config/stamp.h"
@@ -17,13 +17,13 @@ namespace {
 using testing::U8;
 
 // The launcher is started and not looked at: on a real installation without QQLogin.exe,
-// started by the real launcher, the files are written and the success shown all the same.
+// started by the real program starter, the files are written and the success shown all the same.
 TEST(SwitchZoneTest, AMissingLauncherStillSwitches) {
     struct RealInstallation : testing::FakeServices {
         testing::TempDir dir;
         linux_platform::Files realFiles{"/nonexistent"};
-        linux_platform::DetachedLauncher realLauncher{linux_platform::Environment::ForHome("/nonexistent")};
-        Platform real{realFiles, registry, processes, http, shell, realLauncher, voice, skin};
+        linux_platform::DetachedStarter realStarter{linux_platform::Environment::ForHome("/nonexistent")};
+        Platform real{realFiles, registry, processes, http, shell, realStarter, voice, skin};
         testing::FakeWindowSystem ui{Layouts(), [this](Window w, std::string_view c, Event e) { Dispatch(program, w, c, e); }};
         Program program{ui, real, {testing::kVersionsPage, testing::kBulletinPage}, {}};
     } in;

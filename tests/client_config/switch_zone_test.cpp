@@ -28,7 +28,7 @@ const std::string kRecommended = U8(u8"体验服一：1.0.1版本体验服二：
 
 // A program whose MainWindow is open on an installation holding older files.
 struct Switching {
-    explicit Switching(ZoneProfile profile = ZoneProfile::TestZone1) : profile(profile) {
+    explicit Switching(ZoneProfile zone = ZoneProfile::TestZone1) : zone(zone) {
         t.files.addFile(kExe);
         for (const Text& path : kPaths) t.files.addFile(path, "old");
         t.ui.open(Window::Start);
@@ -51,17 +51,17 @@ struct Switching {
     std::vector<std::string> Switched(const Text& version, ZoneProfile to) {
         return {std::string(FilesOf(to).dirServer), std::string(FilesOf(to).versionServer), StampedVersionData(version)};
     }
-    std::vector<std::string> Switched(const Text& version) { return Switched(version, profile); }
-    int index() const { return static_cast<int>(profile); }
+    std::vector<std::string> Switched(const Text& version) { return Switched(version, zone); }
+    int index() const { return static_cast<int>(zone); }
 
-    ZoneProfile profile;
+    ZoneProfile zone;
     testing::TestProgram t;
 };
 
 TEST(SwitchZoneTest, NothingHappensBeforeTheRecommendationsArrive) {
-    for (ZoneProfile profile : kZoneProfiles) {
+    for (ZoneProfile zone : kZoneProfiles) {
         for (const Text typed : {"", "1.2.3"}) {
-            Switching s(profile);
+            Switching s(zone);
             s.Type(typed);
             s.Click();
             EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kNotReady}) << s.index();
@@ -72,8 +72,8 @@ TEST(SwitchZoneTest, NothingHappensBeforeTheRecommendationsArrive) {
 }
 
 TEST(SwitchZoneTest, ATypedVersionIsSwitchedToSilently) {
-    for (ZoneProfile profile : kZoneProfiles) {
-        Switching s(profile);
+    for (ZoneProfile zone : kZoneProfiles) {
+        Switching s(zone);
         s.Recommend();
         s.Type("9.9.9");
         s.Click();
@@ -86,8 +86,8 @@ TEST(SwitchZoneTest, ATypedVersionIsSwitchedToSilently) {
 
 TEST(SwitchZoneTest, AnEmptyFieldTakesTheRecommendationAndCongratulates) {
     const Text recommended[] = {"1.0.1", "1.0.2", "1.0.3", "1.0.0"};
-    for (ZoneProfile profile : kZoneProfiles) {
-        Switching s(profile);
+    for (ZoneProfile zone : kZoneProfiles) {
+        Switching s(zone);
         s.Recommend();
         Text versionLineWhenSpoken;
         s.t.voice.log = [&](const std::string& e) {
@@ -115,7 +115,7 @@ TEST(SwitchZoneTest, AnUnreadVersionsPageStillLetsTheSwitchThroughWithAnEmptyVer
 
 TEST(SwitchZoneTest, StopWords) {
     struct Case {
-        ZoneProfile profile;
+        ZoneProfile zone;
         Text recommendation;
         Text typed;
         Text refusal;  // empty: switched
@@ -131,7 +131,7 @@ TEST(SwitchZoneTest, StopWords) {
     };
     const Text markers[] = {"体验服一：", "体验服二：", "体验服三：", "正服："};
     for (const Case& c : cases) {
-        Switching s(c.profile);
+        Switching s(c.zone);
         s.Recommend(GbkToUtf8(markers[s.index()] + c.recommendation + "版本") + kRecommended);  // the first row wins
         s.Type(c.typed);
         s.Click();
@@ -161,8 +161,8 @@ TEST(SwitchZoneTest, AnInstallationThatWentAwayFailsAndKeepsTheFilledVersion) {
     EXPECT_EQ(s.Files(), s.Switched("1.0.1"));
 }
 
-// Zone 2's server list (two entries) and every other profile's files are replaced whole by
-// a later switch to another profile.
+// Zone 2's server list (two entries) and every other zone's files are replaced whole by
+// a later switch to another zone.
 TEST(SwitchZoneTest, TwoSwitchesInARowLeaveOnlyTheSecond) {
     for (ZoneProfile first : kZoneProfiles) {
         for (ZoneProfile second : kZoneProfiles) {
@@ -171,11 +171,11 @@ TEST(SwitchZoneTest, TwoSwitchesInARowLeaveOnlyTheSecond) {
             s.Recommend();
             s.Type("1.1");
             s.Click();
-            s.profile = second;
+            s.zone = second;
             s.Type("2.2");
             s.Click();
             EXPECT_EQ(s.Files(), s.Switched("2.2", second)) << static_cast<int>(first) << " then " << s.index();
-            EXPECT_EQ(s.t.launcher.started.size(), 2u);
+            EXPECT_EQ(s.t.starter.started.size(), 2u);
         }
     }
 }
@@ -215,7 +215,7 @@ TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysSo) {
         EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kFailed}) << c.name;
         EXPECT_EQ(s.Field(), "3.3") << c.name;
         EXPECT_EQ(s.t.ui.text(Window::Main, "透明标签1"), "before") << "not detected again: " << c.name;
-        EXPECT_TRUE(s.t.launcher.started.empty()) << c.name;
+        EXPECT_TRUE(s.t.starter.started.empty()) << c.name;
     }
 }
 

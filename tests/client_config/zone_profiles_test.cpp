@@ -84,13 +84,13 @@ TEST(ZoneProfilesTest, VersionServerFiles) {
 
 TEST(ZoneProfilesTest, FirstDirectoryServerIsOnLineFourAndTheFirstHost) {
     const std::string_view hosts[] = {kTestZone1Host, kTestZone2Host1, kTestZone3Host, kLiveHost1};
-    for (ZoneProfile profile : kZoneProfiles) {
-        std::string_view file = FilesOf(profile).dirServer;
+    for (ZoneProfile zone : kZoneProfiles) {
+        std::string_view file = FilesOf(zone).dirServer;
         size_t line4 = 0;
         for (int i = 0; i < 3; ++i) line4 = file.find("\r\n", line4) + 2;
-        std::string host = "host=\"" + std::string(hosts[static_cast<int>(profile)]) + "\"";
+        std::string host = "host=\"" + std::string(hosts[static_cast<int>(zone)]) + "\"";
         EXPECT_EQ(file.find("host=\""), file.find(host, line4));
-        EXPECT_NE(FilesOf(profile).versionServer.find(host), std::string_view::npos) << "same first host";
+        EXPECT_NE(FilesOf(zone).versionServer.find(host), std::string_view::npos) << "same first host";
     }
 }
 

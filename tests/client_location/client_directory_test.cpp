@@ -77,8 +77,8 @@ TEST_F(ClientDirectoryTest, RegistryLookup) {
         Text expected;  // the edit box's text when it is not accepted
         bool accepted;
     } cases[] = {
-        {"launcher path", Text("D:\\我的游戏\\穿越火线\\rude\\Client.exe"), "", true},
-        {"launcher path, other case", Text("D:\\我的游戏\\穿越火线\\RUDE\\CLIENT.EXE"), "", true},
+        {"running client's path", Text("D:\\我的游戏\\穿越火线\\rude\\Client.exe"), "", true},
+        {"running client's path, other case", Text("D:\\我的游戏\\穿越火线\\RUDE\\CLIENT.EXE"), "", true},
         {"installation folder itself", Text("D:\\我的游戏\\穿越火线"), "", true},
         {"missing", std::nullopt, "自动搜索失败，请手动选择", false},
         {"elsewhere", Text("C:\\Other\\rude\\Client.exe"), "C:\\Other", false},
@@ -96,7 +96,7 @@ TEST_F(ClientDirectoryTest, RegistryLookup) {
     }
 }
 
-TEST_F(ClientDirectoryTest, LauncherSearch) {
+TEST_F(ClientDirectoryTest, RunningClientSearch) {
     struct Case {
         const char* name;
         std::vector<ProcessEntry> entries;
@@ -106,9 +106,9 @@ TEST_F(ClientDirectoryTest, LauncherSearch) {
         std::vector<Text> messages;
         std::optional<int> goneFrom = {};
     } cases[] = {
-        {"launcher in its rude folder", {{7, "explorer.exe"}, {42, "client.EXE"}},
+        {"client in its rude folder", {{7, "explorer.exe"}, {42, "client.EXE"}},
          {{42, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "accepted", {""}},  // the announcement
-        {"first of two launchers, elsewhere", {{5, "Client.exe"}, {6, "Client.exe"}},
+        {"first of two clients, elsewhere", {{5, "Client.exe"}, {6, "Client.exe"}},
          {{5, "C:\\x\\Client.exe"}, {6, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "C:\\x\\Client.exe", {}},
         {"process id 0 is skipped", {{0, "Client.exe"}}, {{0, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "abc", {}},
         {"not running", {{3, "bash"}}, {}, {}, "abc", {}},

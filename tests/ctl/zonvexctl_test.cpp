@@ -57,7 +57,7 @@ public:
         dir.write("prefix/" + kInstallText + "/crossfire.exe", "");
         dir.mkdir("prefix/" + kInstallText + "/RUDE/config");
         VersionDataDocument doc;
-        WriteProfileFiles(files, doc, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
+        WriteZoneFiles(files, doc, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
         dir.mkdir("proc");
         if (setup == Setup::RunningClient) runClient(4242, install() / "rude/Client.exe");
         if (setup == Setup::ReadOnlyFile) fs::permissions(install() / "RUDE/mmog_data.xml", fs::perms::owner_read);
@@ -77,7 +77,7 @@ public:
     fs::path install() const { return prefix() / fs::u8path(kInstall); }
     fs::path logFile() const { return dir.path() / "state/zonvex/zonvexctl.log"; }
 
-    // A launcher running under Wine in this prefix, as /proc shows it: the image mapped into it.
+    // A client running under Wine in this prefix, as /proc shows it: the image mapped into it.
     void runClient(int id, const fs::path& image) const {
         const std::string process = "proc/" + std::to_string(id);
         dir.write(process + "/comm", "Client.exe\n");
@@ -88,10 +88,10 @@ public:
     Result run(const std::vector<std::string>& args) {
         ControlServices services{files,
                                  http,
-                                 launcher,
+                                 starter,
                                  [this] {
                                      const std::string proc = (dir.path() / "proc").string();
-                                     return InstallationsSeen(LauncherSightings(environment, proc), files, environment);
+                                     return InstallationsSeen(ClientSightings(environment, proc), files, environment);
                                  },
                                  [this] { return environment.skipped->list(); },
                                  [this](const Text& folder) {
@@ -109,7 +109,7 @@ public:
         return ReadFile(install() / "RUDE/config/dirserver.xml") + ReadFile(install() / "RUDE/config/VersionServerConfig.xml") +
                ReadFile(install() / "RUDE/mmog_data.xml");
     }
-    static std::string profileFiles(ZoneProfile zone, const Text& version) {
+    static std::string zoneFiles(ZoneProfile zone, const Text& version) {
         return std::string(FilesOf(zone).dirServer) + std::string(FilesOf(zone).versionServer) + StampedVersionData(version);
     }
 
@@ -117,7 +117,7 @@ public:
     Environment environment = dir.environment();
     Files files{prefix().string()};
     CurlHttp http;
-    testing::FakeLauncher launcher;
+    testing::FakeProgramStarter starter;
     testing::PageServer pages;
 };
 
@@ -245,10 +245,10 @@ TEST(ZonvexctlTest, Commands) {
         }
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         if (c.files)
-            EXPECT_EQ(ctl.clientFiles(), Zonvexctl::profileFiles(c.files->first, c.files->second));
+            EXPECT_EQ(ctl.clientFiles(), Zonvexctl::zoneFiles(c.files->first, c.files->second));
         else
             EXPECT_EQ(ctl.clientFiles(), before) << "nothing may change";
-        EXPECT_TRUE(ctl.launcher.started.empty());
+        EXPECT_TRUE(ctl.starter.started.empty());
     }
 }
 
@@ -350,7 +350,7 @@ TEST(ZonvexctlTest, AFolderOthersCanWriteToIsNotUsed) {
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find(U8(u8"另一个用户可以写入 ") + ctl.install().string()), std::string::npos) << r.err;
     EXPECT_EQ(ctl.clientFiles(), before);
-    EXPECT_TRUE(ctl.launcher.started.empty());
+    EXPECT_TRUE(ctl.starter.started.empty());
     // Found through the registry, it is skipped and reported.
     const Result found = ctl.run({"find", "--json"});
     EXPECT_EQ(found.code, 3);
@@ -364,11 +364,11 @@ TEST(ZonvexctlTest, LaunchStartsTheLauncherAfterTheSwitch) {
     const Result r = ctl.run({"switch", "test1", "--launch", "--json"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find(R"("launched":true)"), std::string::npos) << r.out;
-    EXPECT_EQ(ctl.launcher.started, std::vector<Text>{Utf8ToGbk(kFolder) + "\\QQLogin.exe"});
+    EXPECT_EQ(ctl.starter.started, std::vector<Text>{Utf8ToGbk(kFolder) + "\\QQLogin.exe"});
     // A switch that fails starts nothing.
     Zonvexctl stopped(Setup::Zone3Stopped);
     EXPECT_EQ(stopped.run({"switch", "test3", "--launch"}).code, 5);
-    EXPECT_TRUE(stopped.launcher.started.empty());
+    EXPECT_TRUE(stopped.starter.started.empty());
 }
 
 TEST(ZonvexctlTest, FindListsEveryPrefixsRegistryThenRunningClientsEachFolderOnce) {

@@ -98,9 +98,9 @@ TEST_F(WinePrefixTest, AClientInALutrisPrefixIsFoundAndItsLauncherStartsThere) {
         return files.exists(RemoveAllIgnoringAsciiCase(value, "\\rude\\Client.exe") + "\\crossfire.exe");
     });
     ProcProcesses processes(env.ownPrefix());
-    DetachedLauncher launcher(env);
+    DetachedStarter starter(env);
     testing::FakeServices fakes;
-    RealProgram p{{files, registry, processes, fakes.http, fakes.shell, launcher, fakes.voice, fakes.skin}};
+    RealProgram p{{files, registry, processes, fakes.http, fakes.shell, starter, fakes.voice, fakes.skin}};
     Text folder = "Z:" + PathText(Canonical(install.string()));
     std::replace(folder.begin(), folder.end(), '/', '\\');
 
@@ -114,7 +114,7 @@ TEST_F(WinePrefixTest, AClientInALutrisPrefixIsFoundAndItsLauncherStartsThere) {
     EXPECT_EQ(p.program.state.ClientDir, folder + "\\") << "the running client's folder";
 
     // 5. Switching ends by starting the launcher: in the client's prefix, with its manager's Wine.
-    launcher.start(p.program.state.ClientDir + "\\QQLogin.exe");
+    starter.start(p.program.state.ClientDir + "\\QQLogin.exe");
     auto started = running("QQLogin.exe");
     ASSERT_TRUE(started) << "the launcher never ran in the client's prefix";
     EXPECT_TRUE(fs::equivalent(started->image, install / "QQLogin.exe"));

@@ -51,7 +51,7 @@ TEST(UnreadableFilesTest, AnythingButARegularFileWithinTheBoundIsUnreadable) {
         const fs::path file = dir.path() / "dirserver.xml";
         h.make(file);
         EXPECT_EQ(Files("/nonexistent").read(PathText(file.string())), std::nullopt);
-        DetachedLauncher(Environment::ForHome("/nonexistent")).start(PathText(file.string()));  // returns at once, starts nothing
+        DetachedStarter(Environment::ForHome("/nonexistent")).start(PathText(file.string()));  // returns at once, starts nothing
 
         // The same thing standing as a prefix's user.reg.
         fs::create_directories(dir.path() / "prefix/drive_c");

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/wine_prefixes.h"
@@ -250,6 +253,42 @@ TEST(GameManagerFilesTest, YamlAndJsonOfOtherShapesGiveNothing) {
         EXPECT_TRUE(ParseHeroicGamesConfig(json).empty()) << json;
     EXPECT_EQ(ParseHeroicGamesConfig("{\"a\": {\"winePrefix\": \"/p\", \"wineVersion\": \"x\"}}"),
               (std::vector<ManagedPrefix>{{"/p", ""}}));
+}
+
+// The folders the programs keep their files in, and the managers theirs: each XDG variable
+// that holds an absolute path, else its place in the home.
+TEST(EnvironmentTest, XdgFoldersFromTheirVariablesElseInTheHome) {
+    constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> set;  // the others are unset
+        std::vector<std::string> expected;                     // home, data, config, cache, state
+    };
+    const passwd* player = getpwuid(geteuid());
+    ASSERT_NE(player, nullptr);
+    const std::string own = player->pw_dir;
+    const Case cases[] = {
+        {"a home", {{"HOME", "/h"}}, {"/h", "/h/.local/share", "/h/.config", "/h/.cache", "/h/.local/state"}},
+        {"absolute variables",
+         {{"HOME", "/h"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_CACHE_HOME", "/k"}, {"XDG_STATE_HOME", "/s"}},
+         {"/h", "/d", "/c", "/k", "/s"}},
+        {"relative or empty ones are ignored",
+         {{"HOME", "/h"}, {"XDG_DATA_HOME", "d"}, {"XDG_CONFIG_HOME", ""}, {"XDG_CACHE_HOME", "~/k"}, {"XDG_STATE_HOME", "./s"}},
+         {"/h", "/h/.local/share", "/h/.config", "/h/.cache", "/h/.local/state"}},
+        {"no HOME: the player's home", {}, {own, own + "/.local/share", own + "/.config", own + "/.cache", own + "/.local/state"}},
+        {"an empty HOME too", {{"HOME", ""}}, {own, own + "/.local/share", own + "/.config", own + "/.cache", own + "/.local/state"}},
+    };
+    std::vector<std::optional<std::string>> saved;
+    for (const char* v : kVariables) saved.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+    for (const Case& c : cases) {
+        for (const char* v : kVariables) unsetenv(v);
+        for (const auto& [name, value] : c.set) setenv(name, value, 1);
+        const Environment env = Environment::Current();
+        EXPECT_EQ((std::vector<std::string>{env.home, env.dataHome, env.configHome, env.cacheHome, env.stateHome}), c.expected)
+            << c.name;
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        saved[i] ? setenv(kVariables[i], saved[i]->c_str(), 1) : unsetenv(kVariables[i]);
 }
 
 TEST(WindowsPathTextTest, DrivesOfTheOwnPrefixElseHostForm) {

@@ -121,7 +121,7 @@ public:
     std::vector<Text> opened;
 };
 
-class FakeLauncher final : public Launcher {
+class FakeProgramStarter final : public ProgramStarter {
 public:
     void start(const Text& path) override {
         started.push_back(path);
@@ -179,14 +179,14 @@ struct FakeServices {
     FakeProcesses processes;
     FakeHttp http;
     FakeShell shell;
-    FakeLauncher launcher;
+    FakeProgramStarter starter;
     FakeVoice voice;
     FakeSkinLoader skin;
-    Platform platform{files, registry, processes, http, shell, launcher, voice, skin};
+    Platform platform{files, registry, processes, http, shell, starter, voice, skin};
 
     // These services with real files, and a real skin loader if given, in place of the fakes.
     Platform with(FileSystem& realFiles, SkinLoader* realSkin = nullptr) {
-        return {realFiles, registry, processes, http, shell, launcher, voice, realSkin ? *realSkin : skin};
+        return {realFiles, registry, processes, http, shell, starter, voice, realSkin ? *realSkin : skin};
     }
 };
 
@@ -199,7 +199,7 @@ struct TestProgram : FakeServices {
     TestProgram() {
         auto record = [this](const std::string& e) { events.push_back(e); };
         ui.log = record;
-        launcher.log = record;
+        starter.log = record;
         voice.log = record;
     }
     SharedState& state() { return program.state; }

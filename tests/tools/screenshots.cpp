@@ -105,16 +105,16 @@ int main(int argc, char** argv) {
 
     // MainWindow for an installation set to each zone.
     const char* names[] = {"main-zone1", "main-zone2", "main-zone3", "main-live"};
-    for (ZoneProfile profile : kZoneProfiles) {
+    for (ZoneProfile zone : kZoneProfiles) {
         const Text dir = "C:\\游戏\\穿越火线";
-        t.files.addFile(dir + Text(kDirServerSuffix), std::string(FilesOf(profile).dirServer));
-        t.files.addFile(dir + Text(kVersionDataSuffix), StampedVersionData("1.0.3" + std::to_string(static_cast<int>(profile))));
+        t.files.addFile(dir + Text(kDirServerSuffix), std::string(FilesOf(zone).dirServer));
+        t.files.addFile(dir + Text(kVersionDataSuffix), StampedVersionData("1.0.3" + std::to_string(static_cast<int>(zone))));
         t.ui.setTimerPeriod(Window::Main, "时钟1", 0);
         t.ui.open(Window::Start);
         t.ui.close(Window::Main);
         WaitFor([&] { return !t.ui.isOpen(Window::Main); });
         openMain(dir);
-        save(Window::Main, names[static_cast<int>(profile)]);
+        save(Window::Main, names[static_cast<int>(zone)]);
     }
     std::printf("wrote %d windows, %d message boxes and the skins to %s\n", 7, boxes, argv[1]);
     return 0;

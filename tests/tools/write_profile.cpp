@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Text folder = linux_platform::PathText(argv[1]);
-    const ZoneProfile profile = kZoneProfiles[index];
+    const ZoneProfile zone = kZoneProfiles[index];
     linux_platform::Files files(linux_platform::WinePrefix());
     VersionDataDocument doc;
-    return WriteProfileFiles(files, doc, folder, profile, Utf8ToGbk(argv[3])) ? 0 : 1;
+    return WriteZoneFiles(files, doc, folder, zone, Utf8ToGbk(argv[3])) ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The process list, the launcher and the shell against the real system: programs of the
+// The process list, the program starter and the shell against the real system: programs of the
 // test's own build, copied under the names the client and its launcher have.
 #include <gtest/gtest.h>
 
@@ -47,11 +47,11 @@ TEST(WindowsProcessesTest, AProcessThatIsGoneHasNoPath) {
 
 // "C:\Program Files\...\QQLogin.exe" given unquoted would let the system start
 // "C:\Program.exe" first: a program standing there must never be started in its place.
-TEST(WindowsLauncherTest, StartsTheProgramAtItsPathEvenWithSpaces) {
+TEST(WindowsProgramStarterTest, StartsTheProgramAtItsPathEvenWithSpaces) {
     TempFolder folder;
     const fs::path decoy = testing::CopyHelper(folder.at("Program.exe"));
     const fs::path launcher = testing::CopyHelper(folder.at("Program Files\\穿越 火线\\QQLogin.exe"));
-    ProcessLauncher().start(folder.text("Program Files\\穿越 火线\\QQLogin.exe"));
+    CreateProcessStarter().start(folder.text("Program Files\\穿越 火线\\QQLogin.exe"));
     ASSERT_TRUE(testing::WaitForFile(launcher.wstring() + L".started"));
     EXPECT_FALSE(fs::exists(decoy.wstring() + L".started"));
     const std::string line = testing::ReadFile(launcher.wstring() + L".started");
@@ -60,10 +60,10 @@ TEST(WindowsLauncherTest, StartsTheProgramAtItsPathEvenWithSpaces) {
         << "the program sees its own path, quoted, and no arguments";
 }
 
-TEST(WindowsLauncherTest, AMissingProgramIsQuietlyNotStarted) {
+TEST(WindowsProgramStarterTest, AMissingProgramIsQuietlyNotStarted) {
     TempFolder folder;
-    ProcessLauncher().start(folder.text("QQLogin.exe"));
-    ProcessLauncher().start("");
+    CreateProcessStarter().start(folder.text("QQLogin.exe"));
+    CreateProcessStarter().start("");
 }
 
 // The rule itself is checked by one table for every system (web_address_test.cpp); here,

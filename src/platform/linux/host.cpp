@@ -22,14 +22,14 @@ struct Host::Impl {
           // the player's own.
           registry(environment,
                    [this](const Text& value) {
-                       const Text folder = RemoveAllIgnoringAsciiCase(value, kRunningLauncherSuffix);
+                       const Text folder = RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix);
                        return files.exists(folder + Text(kMainExecutableSuffix)) &&
                               environment.trusts(HostPath(folder, prefix));
                    }),
           processes(prefix),
-          launcher(environment),
-          skin(prefix, ProgramDirectory(), UserCacheDirectory()),
-          platform{files, registry, processes, http, shell, launcher, voice, skin},
+          starter(environment),
+          skin(prefix, ProgramDirectory(), environment.cacheHome + "/zonvex"),
+          platform{files, registry, processes, http, shell, starter, voice, skin},
           ui(layouts, std::move(dispatch)) {}
     // The reads under way end first, so that the window system, going next, need not wait
     // them out to end its workers.
@@ -43,7 +43,7 @@ struct Host::Impl {
     ProcProcesses processes;
     CurlHttp http;
     XdgShell shell;
-    DetachedLauncher launcher;
+    DetachedStarter starter;
     EspeakVoice voice;
     DlSkinLoader skin;
     Platform platform;

@@ -182,7 +182,7 @@ public:
 
 private:
     using AttachFunction = int (*)(const unsigned char*, int, const char*, int, int, int);
-    std::optional<Text> FileCopy(std::string_view image);
+    std::optional<Text> fileCopy(std::string_view image);
 
     std::string prefix_, programDirectory_, cacheDirectory_;
     int memoryCopy_ = -1;     // the memory file, open while the loader lives
@@ -190,9 +190,6 @@ private:
     void* handle_ = nullptr;
     AttachFunction attach_ = nullptr;
 };
-
-// $XDG_CACHE_HOME/zonvex, else ~/.cache/zonvex.
-std::string UserCacheDirectory();
 
 // Opens http and https addresses with xdg-open; anything else is not opened.
 class XdgShell final : public Shell {
@@ -205,9 +202,9 @@ public:
 // else the Wine the prefix's manager records when that file is there, else wine from PATH.
 // Only the player's programs are started (Environment::trusts), the recorded Wine too: a
 // program another user owns or can change is not started (and said on standard error).
-class DetachedLauncher final : public Launcher {
+class DetachedStarter final : public ProgramStarter {
 public:
-    explicit DetachedLauncher(Environment environment) : environment_(std::move(environment)) {}
+    explicit DetachedStarter(Environment environment) : environment_(std::move(environment)) {}
     void start(const Text& path) override;
 
 private:

@@ -62,7 +62,7 @@ std::optional<std::vector<unsigned long>> ProcessIds(const std::string& root) {
 
 // What can be read of one process of the player's; nothing when its maps cannot be read or
 // it runs as another user (its /proc folder belongs to the user it runs as). Another user's
-// launcher is that user's program: its folder is not the player's installation.
+// running client is that user's program: its folder is not the player's installation.
 struct ProcessView {
     std::optional<std::string> image;  // the Windows executable, for a Wine process
     std::optional<std::string> exe;    // the host executable

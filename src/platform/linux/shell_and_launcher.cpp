@@ -63,7 +63,7 @@ void XdgShell::open(const Text& target) {
     if (auto address = WebAddressToOpen(target)) SpawnDetached({"xdg-open", *address});
 }
 
-void DetachedLauncher::start(const Text& path) {
+void DetachedStarter::start(const Text& path) {
     const std::string ownPrefix = environment_.ownPrefix();
     std::string host = HostPath(path, ownPrefix);
     // The player's program only: another user's would run with the player's rights.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/linux/linux_platform.h"
@@ -20,13 +19,6 @@
 namespace zonvex::linux_platform {
 
 namespace fs = std::filesystem;
-
-std::string UserCacheDirectory() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/') return std::string(cache) + "/zonvex";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.cache/zonvex";
-}
 
 namespace {
 
@@ -96,10 +88,10 @@ std::optional<Text> DlSkinLoader::privateCopy(std::span<const unsigned char> ima
         memoryCopy_ = -1;
     }
     memoryPath_.clear();
-    return FileCopy({reinterpret_cast<const char*>(image.data()), image.size()});
+    return fileCopy({reinterpret_cast<const char*>(image.data()), image.size()});
 }
 
-std::optional<Text> DlSkinLoader::FileCopy(std::string_view image) {
+std::optional<Text> DlSkinLoader::fileCopy(std::string_view image) {
     if (!IsPrivateFolder(cacheDirectory_)) return std::nullopt;
     const std::string file = cacheDirectory_ + "/SkinH_EL.dll";
     if (ReadRegularFile(file) == image) return PathText(file);
@@ -115,7 +107,7 @@ SkinLoader::Result DlSkinLoader::attach(const Text& path, std::span<const unsign
         void* handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
         // Memory the system will not run code from: the private copy becomes a file after all.
         if (!handle && !memoryPath_.empty() && host == memoryPath_)
-            if (auto file = FileCopy(MemoryFileBytes(memoryCopy_)))
+            if (auto file = fileCopy(MemoryFileBytes(memoryCopy_)))
                 handle = dlopen(HostPath(*file, prefix_).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) return Result::NotLoadable;
         auto entry = reinterpret_cast<AttachFunction>(dlsym(handle, "SkinH_AttachRes"));

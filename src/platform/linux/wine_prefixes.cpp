@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include "platform/linux/wine_prefixes.h"
@@ -157,13 +158,19 @@ void AddPlayOnLinux(PrefixList& list) {
 }  // namespace
 
 Environment Environment::Current() {
-    Environment env = ForHome(EnvironmentValue("HOME"));
+    std::string home = EnvironmentValue("HOME");
+    if (home.empty()) {
+        const passwd* user = getpwuid(geteuid());
+        if (user && user->pw_dir) home = user->pw_dir;
+    }
+    Environment env = ForHome(std::move(home));
     env.skipped = std::make_shared<SkipReport>(true);
     env.winePrefix = EnvironmentValue("WINEPREFIX");
     env.wine = EnvironmentValue("WINE");
     // Relative XDG folders are to be ignored.
-    if (std::string data = EnvironmentValue("XDG_DATA_HOME"); data.starts_with("/")) env.dataHome = data;
-    if (std::string config = EnvironmentValue("XDG_CONFIG_HOME"); config.starts_with("/")) env.configHome = config;
+    for (auto [variable, folder] : {std::pair{"XDG_DATA_HOME", &env.dataHome}, {"XDG_CONFIG_HOME", &env.configHome},
+                                    {"XDG_CACHE_HOME", &env.cacheHome}, {"XDG_STATE_HOME", &env.stateHome}})
+        if (std::string value = EnvironmentValue(variable); value.starts_with("/")) *folder = value;
     return env;
 }
 
@@ -174,6 +181,8 @@ Environment Environment::ForHome(std::string home) {
     env.skipped = std::make_shared<SkipReport>(false);
     env.dataHome = env.home + "/.local/share";
     env.configHome = env.home + "/.config";
+    env.cacheHome = env.home + "/.cache";
+    env.stateHome = env.home + "/.local/state";
     return env;
 }
 

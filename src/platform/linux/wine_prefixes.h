@@ -63,11 +63,14 @@ private:
 
 // What the platform reads of its surroundings; tests pass fake homes.
 struct Environment {
-    std::string home;        // $HOME
+    std::string home;        // $HOME, else the player's home in the user database
     std::string winePrefix;  // $WINEPREFIX; empty when unset
     std::string wine;        // $WINE, the Wine to start Windows programs with; empty when unset
+    // The XDG base folders, each from its variable when that holds an absolute path.
     std::string dataHome;    // $XDG_DATA_HOME, else <home>/.local/share
     std::string configHome;  // $XDG_CONFIG_HOME, else <home>/.config
+    std::string cacheHome;   // $XDG_CACHE_HOME, else <home>/.cache
+    std::string stateHome;   // $XDG_STATE_HOME, else <home>/.local/state
     uid_t player = 0;        // whose prefixes, files and processes are used: this process's effective user
     std::shared_ptr<SkipReport> skipped;  // what was not used; never null
 

@@ -49,9 +49,9 @@ struct Host::Impl {
     Impl(std::span<const WindowLayout> layouts, Dispatcher dispatch)
         : registry([this](const Text& value) {
               // A value names an installation when its folder holds the main executable.
-              return files.exists(RemoveAllIgnoringAsciiCase(value, kRunningLauncherSuffix) + Text(kMainExecutableSuffix));
+              return files.exists(RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix) + Text(kMainExecutableSuffix));
           }),
-          platform{files, registry, processes, http, shell, launcher, voice, skin},
+          platform{files, registry, processes, http, shell, starter, voice, skin},
           ui(layouts, std::move(dispatch)) {}
     // Pages still being read are given up on: the program ends now.
     ~Impl() { http.abortReads(); }
@@ -62,7 +62,7 @@ struct Host::Impl {
     ToolhelpProcesses processes;
     WinHttpReader http;
     ShellOpen shell;
-    ProcessLauncher launcher;
+    CreateProcessStarter starter;
     SapiVoice voice;
     DllSkinLoader skin;
     Platform platform;

@@ -12,7 +12,7 @@ void ShellOpen::open(const Text& target) {
         ShellExecuteW(nullptr, L"open", Wide(*address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void ProcessLauncher::start(const Text& path) {
+void CreateProcessStarter::start(const Text& path) {
     const std::wstring program = Wide(path);
     // The program is named twice: as the file to start, so the system never searches for it
     // by the words of an unquoted line, and quoted as the command line it sees.

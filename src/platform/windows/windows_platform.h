@@ -131,7 +131,7 @@ public:
 // Starts a program by its full path, in a normal window, and waits at most 1000 ms for it
 // to be ready for input. The path is the application name as well as the quoted command
 // line, so "C:\Program Files\..." can never start "C:\Program.exe" instead.
-class ProcessLauncher final : public Launcher {
+class CreateProcessStarter final : public ProgramStarter {
 public:
     void start(const Text& path) override;
 };

@@ -37,12 +37,12 @@ fs::path RecordingWine(const FakeHome& home, const std::string& relative, const 
     return wine;
 }
 
-TEST(LauncherTest, StartsAProgramDetachedAndLeavesNoZombie) {
+TEST(ProgramStarterTest, StartsAProgramDetachedAndLeavesNoZombie) {
     testing::TempDir dir;
     auto marker = dir.path() / "started";
     auto program = dir.write("QQLogin.exe", "#!/bin/sh\necho started > '" + marker.string() + "'\n");
     MakeExecutable(program);
-    DetachedLauncher(Environment::ForHome(dir.str())).start(PathText(dir.str()) + "\\qqlogin.EXE");
+    DetachedStarter(Environment::ForHome(dir.str())).start(PathText(dir.str()) + "\\qqlogin.EXE");
     EXPECT_EQ(WaitForFile(marker), "started\n");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child of ours is left to reap";
 }
@@ -56,7 +56,7 @@ struct WineCase {
     std::string expected;  // "<which wine> <WINEPREFIX below the home> <program below the home>"
 };
 
-TEST(LauncherTest, WindowsProgramsRunInTheirPrefixWithItsWine) {
+TEST(ProgramStarterTest, WindowsProgramsRunInTheirPrefixWithItsWine) {
     auto lutrisGame = [](const FakeHome& h, const std::string& version) {
         h.prefix("Games/cf");
         h.write(".config/lutris/games/cf.yml", "game:\n  prefix: " + h.at("Games/cf") + "\nwine:\n  version: " + version + "\n");
@@ -106,7 +106,7 @@ TEST(LauncherTest, WindowsProgramsRunInTheirPrefixWithItsWine) {
         home.write(c.program, "MZ\x90\x00");
         std::string path = std::getenv("PATH");
         setenv("PATH", home.at("bin").c_str(), 1);
-        DetachedLauncher(env).start(PathText(home.at(c.program)));
+        DetachedStarter(env).start(PathText(home.at(c.program)));
         setenv("PATH", path.c_str(), 1);
         std::string expected = c.expected + "\n";
         for (size_t at = 0; (at = expected.find(' ', at)) != std::string::npos;) expected.insert(++at, home.str() + "/");
@@ -115,14 +115,14 @@ TEST(LauncherTest, WindowsProgramsRunInTheirPrefixWithItsWine) {
     }
 }
 
-TEST(LauncherTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
+TEST(ProgramStarterTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
     FakeHome home;
     Environment env = home.environment();
     auto marker = home.path() / "started";
     auto program = home.write("shared/QQLogin.exe", "#!/bin/sh\necho started > '" + marker.string() + "'\n");
     MakeExecutable(program);
     fs::permissions(home.path() / "shared", fs::perms(0777));
-    DetachedLauncher(env).start(PathText(program.string()));
+    DetachedStarter(env).start(PathText(program.string()));
     // A Lutris runner in a folder others can write to gives way to wine from PATH.
     home.prefix("Games/cf");
     home.write(".config/lutris/games/cf.yml", "game:\n  prefix: " + home.at("Games/cf") + "\nwine:\n  version: w\n");
@@ -132,7 +132,7 @@ TEST(LauncherTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
     home.write("Games/cf/drive_c/QQLogin.exe", "MZ");
     const std::string path = std::getenv("PATH");
     setenv("PATH", home.at("bin").c_str(), 1);
-    DetachedLauncher(env).start(PathText(home.at("Games/cf/drive_c/QQLogin.exe")));
+    DetachedStarter(env).start(PathText(home.at("Games/cf/drive_c/QQLogin.exe")));
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(WaitForFile(marker), "path-wine " + home.at("Games/cf") + " " + home.at("Games/cf/drive_c/QQLogin.exe") + "\n");
     const std::vector<Skipped> skipped = env.skipped->list();
@@ -141,9 +141,9 @@ TEST(LauncherTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
     EXPECT_EQ(skipped[1].reason, "writable");
 }
 
-TEST(LauncherTest, MissingProgramIsQuietlyNotStarted) {
+TEST(ProgramStarterTest, MissingProgramIsQuietlyNotStarted) {
     EXPECT_FALSE(SpawnDetached({"/nonexistent/program"}));
-    DetachedLauncher(Environment::ForHome("/nonexistent")).start("\\nonexistent\\QQLogin.exe");
+    DetachedStarter(Environment::ForHome("/nonexistent")).start("\\nonexistent\\QQLogin.exe");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
