@@ -3,7 +3,7 @@
 // can be measured from outside under Wine (bench/run.py):
 //   zonvex_startup_probe start          ends once StartWindow is shown (skin attached)
 //   zonvex_startup_probe main FOLDER    opens MainWindow on the installation, closes the
-//                                       announcement, runs the first tick, then ends
+//                                       announcement, ends once the first tick is applied
 #include <windows.h>
 
 #include <atomic>
@@ -26,12 +26,19 @@ int main(int argc, char** argv) {
             Sleep(1);
         }
     });
+    static Program* program = nullptr;
     const int status = RunZonvex(1, argv, [&](Program& p) {
-        if (toMain) {
-            p.ui.setText(Window::Start, "编辑框1", folder);
-            Dispatch(p, Window::Main, "时钟1", Event::Tick);
+        if (!toMain) {
+            PostQuitMessage(0);
+            return;
         }
-        PostQuitMessage(0);
+        p.ui.setText(Window::Start, "编辑框1", folder);
+        Dispatch(p, Window::Main, "时钟1", Event::Tick);
+        // The tick's reads run in the background: watch for what they bring.
+        program = &p;
+        SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (program->ui.text(Window::Main, "透明标签9") != "获取中....") PostQuitMessage(0);
+        });
     });
     done = true;
     boxes.join();

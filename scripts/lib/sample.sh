@@ -57,13 +57,13 @@ serve_sample_pages() {
   return 1
 }
 
-# make_windows_sample PREFIX WRITE_PROFILE_TOOL QQLOGIN_EXE
+# make_windows_sample PREFIX WRITE_PROFILE_TOOL [QQLOGIN_EXE]
 # The same installation in a real Wine prefix (made with wineboot through scripts/lib/wine-run),
 # for the Windows program: its launcher is QQLOGIN_EXE (a Windows program that appends its
-# working folder to launcher.log beside itself), and the registry value is written with
-# Wine's own reg.
+# working folder to launcher.log beside itself; none when not given), and the registry value
+# is written with Wine's own reg.
 make_windows_sample() {
-  local prefix="$1" write_profile="$2" qqlogin="$3"
+  local prefix="$1" write_profile="$2" qqlogin="${3:-}"
   local here
   here="$(dirname "${BASH_SOURCE[0]}")"
   local install_dir="$prefix/drive_c/游戏/穿越火线"
@@ -71,7 +71,7 @@ make_windows_sample() {
   mkdir -p "$install_dir/RUDE/config"
   : > "$install_dir/crossfire.exe"
   "$write_profile" "$install_dir" live 1.0.320.500
-  cp "$qqlogin" "$install_dir/QQLogin.exe"
+  [ -z "$qqlogin" ] || cp "$qqlogin" "$install_dir/QQLogin.exe"
   WINEPREFIX="$prefix" "$here/wine-run" reg add 'HKCU\Software\Tencent\CrossFire' /v install /t REG_SZ \
     /d 'C:\游戏\穿越火线\rude\Client.exe' /f >/dev/null 2>&1
 }

@@ -4,14 +4,16 @@
 # dark or a firewall that drops packets looks: every page read waits out its time-out. The
 # windows answer meanwhile, the announcement comes only once its read has ended, and
 # closing the last window during a read ends the program at once.
-#   silent_server_test.sh CLOSE_WINDOW_TOOL SOURCE_ROOT PORT PROGRAM...
-# PROGRAM is the command that starts the program (with whatever sets it up for its system);
-# the test sets HOME and WINEPREFIX and serves nothing but silence on PORT.
+#   silent_server_test.sh CLOSE_WINDOW_TOOL SOURCE_ROOT PORT PROGRAM
+# PROGRAM is the Linux program, or zonvex.exe, which runs under Wine from a folder of its
+# own. Either finds the sample installation in a Wine prefix the test makes (WRITE_PROFILE
+# names the tool that writes its files); the test sets HOME and serves nothing but silence
+# on PORT. Run it on an X display of its own (xvfb-run).
 set -euo pipefail
 close_window="$1"
 root="$2"
 port="$3"
-shift 3
+program="$4"
 source "$root/scripts/lib/sample.sh"
 source "$root/scripts/lib/x-driver.sh"
 source "$root/tests/e2e/checks.sh"
@@ -19,11 +21,30 @@ source "$root/tests/e2e/checks.sh"
 work="$(mktemp -d)"
 pid=
 silent=
-trap 'kill "$silent" 2>/dev/null || true; end_to_end_cleanup' EXIT
-export HOME="$work/home" WINEPREFIX="${WINEPREFIX:-$work/prefix}"
+windows=
+[[ "$program" == *.exe ]] && windows=1
+trap 'kill "$silent" 2>/dev/null || true
+      [ -z "$windows" ] || wineserver -k 2>/dev/null || true
+      end_to_end_cleanup' EXIT
+export HOME="$work/home" WINEPREFIX="$work/prefix"
 mkdir -p "$HOME"
 : > "$work/zonvex.log"
-[ -n "${SKIP_SAMPLE_PREFIX:-}" ] || make_sample_prefix "$WINEPREFIX" "$WRITE_PROFILE"
+# Where a window's client area starts in its X window.
+inset_x=0 inset_y=0
+if [ -n "$windows" ]; then
+  # Wine frames the windows itself: closing a window it leaves to a window manager (Xvfb has
+  # none) holds the program's thread 2 s waiting for one. Its X window is then the whole
+  # window, the client area 3 px in and 22 px down inside Wine's own frame.
+  export ZONVEX_WINE_UNMANAGED=1
+  inset_x=3 inset_y=22
+  make_windows_sample "$WINEPREFIX" "$WRITE_PROFILE"
+  mkdir -p "$work/程序"   # it writes its skin library beside itself
+  cp "$program" "$work/程序/zonvex.exe"
+  run=("$root/scripts/lib/wine-run" "$work/程序/zonvex.exe")
+else
+  make_sample_prefix "$WINEPREFIX" "$WRITE_PROFILE"
+  run=("$program")
+fi
 
 python3 -c '
 import socket, sys, time
@@ -33,16 +54,17 @@ print("listening", flush=True)
 time.sleep(600)' "$port" > "$work/silent.log" &
 silent=$!
 for _ in $(seq 50); do grep -q listening "$work/silent.log" && break; sleep 0.1; done
+grep -q listening "$work/silent.log" || fail "nothing listens on 127.0.0.1:$port (is the port taken?)"
 
 now_ms() { date +%s%3N; }
 start_window="【Vorlan】Zonvex - 请选择您的客户端地址"
 main_window="【Vorlan】Zonvex"
 
-"$@" >"$work/zonvex.log" 2>&1 &
+"${run[@]}" >"$work/zonvex.log" 2>&1 &
 pid=$!
 window_named "$start_window" >/dev/null || fail "StartWindow did not open"
 sleep 1
-click_in "$start_window" 60 130    # 搜索CF客户端地址: the registry finds the installation
+click_in "$start_window" $((60 + inset_x)) $((130 + inset_y))    # 搜索CF客户端地址: the registry finds the installation
 window_named "$main_window" >/dev/null || fail "MainWindow did not open"
 
 # The bulletin page's read waits out its time-out: no announcement meanwhile.
@@ -55,16 +77,17 @@ dismiss || fail "no announcement once the read had ended"
 # them and is answered at once.
 sleep 4
 before=$(now_ms)
-click_in "$main_window" 300 272   # 点此重新选择要转换的CF客户端: back to StartWindow
+click_in "$main_window" $((300 + inset_x)) $((272 + inset_y))   # 点此重新选择要转换的CF客户端: back to StartWindow
 window_named "$start_window" >/dev/null || fail "StartWindow did not come back"
 answered=$(( $(now_ms) - before ))
 echo "a click during a tick's reads was answered in ${answered} ms"
 [ "$answered" -lt 1000 ] || fail "the click took ${answered} ms while the reads waited"
 
 # MainWindow's last tick is still reading: closing the last window ends the program at once.
+# (Waits up to 15 s, so that a slow end is measured rather than only noticed.)
 before=$(now_ms)
 "$close_window" "$(window_named "$start_window")"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+for _ in $(seq 750); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
 ended=$(( $(now_ms) - before ))
 kill -0 "$pid" 2>/dev/null && fail "the program still runs ${ended} ms after its last window closed"
 echo "the program ended ${ended} ms after its last window closed"

@@ -7,3 +7,12 @@ add_test(NAME windows_end_to_end_switch_test
           $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_sample_launcher>
           ${ZONVEX_HOST_BUILD}/tests/zonvex_write_profile ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
 set_tests_properties(windows_end_to_end_switch_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The same program against a server that never answers, on the same port. Its last window is
+# closed as a window manager would, by a tool of the Linux build.
+add_test(NAME windows_end_to_end_silent_server_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/silent_server_test.sh
+          ${ZONVEX_HOST_BUILD}/tests/zonvex_close_window ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT}
+          $<TARGET_FILE:zonvex_local>)
+set_tests_properties(windows_end_to_end_silent_server_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+  RESOURCE_LOCK zonvex_local_pages_port ENVIRONMENT "WRITE_PROFILE=${ZONVEX_HOST_BUILD}/tests/zonvex_write_profile")

@@ -177,6 +177,41 @@ TEST(Win32WindowsTest, CaptionsAreWrittenAndReadAsTexts) {
     EXPECT_EQ(t.events.size(), 1u) << "only its creation: writing a caption raises nothing";
 }
 
+// A page can put megabytes between two markers: the label keeps the whole caption but
+// keeps, measures and draws only what its window can show, so the window goes on answering.
+TEST(Win32WindowsTest, ALabelLaysOutOnlyWhatItsWindowShows) {
+    Recorder t;
+    t.ui.open(Window::Main);
+    HWND label = t.ui.control(Window::Main, "透明标签9");
+    const struct {
+        const char* what;
+        Text caption;
+    } cases[] = {
+        {"digits without breaks", Text(16u << 20, '9')},
+        {"only line breaks", Text(16u << 20, '\n')},
+        {"Chinese", [] {
+             Text chinese;
+             for (size_t i = 0; i < (16u << 20) / 8; ++i) chinese += "穿越火线";
+             return chinese;
+         }()},
+    };
+    for (const auto& c : cases) {
+        t.events.clear();
+        t.ui.setText(Window::Main, "透明标签9", c.caption);
+        EXPECT_EQ(t.ui.text(Window::Main, "透明标签9"), c.caption) << c.what << ": the program keeps the whole text";
+        const std::wstring shown = WindowText(label);
+        EXPECT_LT(shown.size(), 10000u) << c.what;
+        EXPECT_TRUE(Wide(c.caption).starts_with(shown)) << c.what;
+        // Drawn at once, then a click posted to the window is answered: nothing hangs.
+        RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        PostMessageW(t.ui.control(Window::Main, "超级链接框6"), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        EXPECT_TRUE(PumpUntil([&] { return t.count({Window::Main, "超级链接框6", Event::Pressed}) == 1; }, 5000))
+            << c.what;
+    }
+    t.ui.setText(Window::Main, "透明标签9", "1.0.331");
+    EXPECT_EQ(WindowText(label), L"1.0.331");
+}
+
 TEST(Win32WindowsTest, HyperlinksActWhenTheLeftButtonGoesDownAndButtonsWhenClicked) {
     Recorder t;
     t.ui.open(Window::Start);

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "platform/label_text.h"
 #include "platform/message_box_text.h"
 #include "platform/pictures.h"
 #include "platform/windows/windows_platform.h"
@@ -26,9 +27,8 @@ constexpr UINT kWorkDoneMessage = WM_APP + 2;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
 constexpr UINT_PTR kSubclassId = 0x5A58;  // "ZX"
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
-// The font's pixel size and the distance between a label's lines, as the layouts expect.
+// The font's pixel size, as the layouts expect.
 constexpr int kFontPixels = 12;
-constexpr int kLinePitch = 12;
 constexpr COLORREF kLinkColor = RGB(0, 70, 200);
 
 // A font with Chinese glyphs: the first of these the system has, else whatever it maps the
@@ -107,18 +107,22 @@ HCURSOR CreatePointer() {
 constexpr wchar_t kNoLineStart[] = L"，。、：；！？）」』》〉…,.:;!?)";
 
 // A caption's lines as a label shows them: broken at CR LF (or a bare LF), and wrapped to
-// the width between characters (an ASCII word is kept whole when it can be).
-std::vector<std::wstring> LabelLines(HDC dc, const std::wstring& caption, int width) {
+// the width between characters (an ASCII word is kept whole when it can be). Each line
+// measures no more characters than the width can hold (only a zero-width mark is narrower
+// than a pixel), so the time taken follows the caption's length.
+std::vector<std::wstring> LabelLines(HDC dc, std::wstring_view caption, int width) {
+    const size_t mostInALine = static_cast<size_t>(std::max(width, 0)) + 1;
     std::vector<std::wstring> lines;
     size_t start = 0;
     for (;;) {
         size_t end = caption.find(L'\n', start);
-        std::wstring_view rest(caption.data() + start, (end == std::wstring::npos ? caption.size() : end) - start);
+        std::wstring_view rest = caption.substr(start, end == std::wstring_view::npos ? end : end - start);
         if (rest.ends_with(L'\r')) rest.remove_suffix(1);
         do {
             int fit = 0;
             SIZE size;
-            GetTextExtentExPointW(dc, rest.data(), static_cast<int>(rest.size()), width, &fit, nullptr, &size);
+            GetTextExtentExPointW(dc, rest.data(), static_cast<int>(std::min(rest.size(), mostInALine)), width, &fit,
+                                  nullptr, &size);
             size_t take = std::clamp<size_t>(static_cast<size_t>(fit), 1, std::max<size_t>(rest.size(), 1));
             auto asciiWord = [](wchar_t c) { return c < 0x80 && iswalnum(c); };
             if (take < rest.size() && asciiWord(rest[take - 1]) && asciiWord(rest[take])) {
@@ -130,7 +134,7 @@ std::vector<std::wstring> LabelLines(HDC dc, const std::wstring& caption, int wi
             lines.emplace_back(rest.substr(0, std::min(take, rest.size())));
             rest.remove_prefix(std::min(take, rest.size()));
         } while (!rest.empty());
-        if (end == std::wstring::npos) break;
+        if (end == std::wstring_view::npos) break;
         start = end + 1;
     }
     return lines;
@@ -324,7 +328,7 @@ void Win32WindowSystem::build(Window window) {
                 SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             control.caption = Text(c.caption);
-            if (IsLabel(c.kind)) showCaption(control);
+            if (IsLabel(c.kind)) showCaption(control, l);
         }
     }
 }
@@ -379,20 +383,24 @@ void Win32WindowSystem::setText(Window window, std::string_view name, const Text
         return;
     }
     c->caption = text;
-    if (IsLabel(c->layout->kind)) showCaption(*c);
+    if (IsLabel(c->layout->kind)) showCaption(*c, layout(window));
     else SetWindowTextW(c->hwnd, Wide(text).c_str());
 }
 
 // A label draws its caption itself, with its lines kept the layout's distance apart; it
-// grows downwards when its lines need more room than the layout gives.
-void Win32WindowSystem::showCaption(Control& c) {
-    c.shown = Wide(c.caption);
+// grows downwards when its lines need more room than the layout gives. Only what its
+// window has room for is kept, measured and drawn, and is the label's own window text
+// (what a screen reader reads).
+void Win32WindowSystem::showCaption(Control& c, const WindowLayout& window) {
+    const std::wstring whole = Wide(c.caption);
+    c.shown = whole.substr(0, VisibleLength(std::wstring_view(whole), c.layout->width, window.height));
+    SetWindowTextW(c.hwnd, c.shown.c_str());
     HDC dc = GetDC(c.hwnd);
     HGDIOBJ old = SelectObject(dc, c.layout->kind == ControlKind::Hyperlink ? linkFont_ : font_);
     const int lines = static_cast<int>(LabelLines(dc, c.shown, scale(c.layout->width)).size());
     SelectObject(dc, old);
     ReleaseDC(c.hwnd, dc);
-    const int height = std::max(scale(c.layout->height), lines * scale(kLinePitch));
+    const int height = std::max(scale(c.layout->height), lines * scale(kLabelLinePitch));
     RECT r;
     GetClientRect(c.hwnd, &r);
     if (r.bottom != height)
@@ -414,7 +422,7 @@ void Win32WindowSystem::paintLabel(HWND hwnd, const Control& c) {
     int y = 0;
     for (const std::wstring& line : LabelLines(dc, c.shown, r.right)) {
         TextOutW(dc, 0, y, line.data(), static_cast<int>(line.size()));
-        y += scale(kLinePitch);
+        y += scale(kLabelLinePitch);
     }
     SelectObject(dc, old);
     EndPaint(hwnd, &ps);

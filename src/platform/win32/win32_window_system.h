@@ -57,7 +57,7 @@ private:
         const ControlLayout* layout = nullptr;
         HWND hwnd = nullptr;
         Text caption;
-        std::wstring shown;  // a label's caption as drawn
+        std::wstring shown;  // what a label shows of its caption
     };
     struct Timer {
         std::string_view name;
@@ -79,7 +79,7 @@ private:
     void dispatch(Window, std::string_view control, Event);
     // Runs an event's handler (or what background work applies); windows it closes go after.
     void runHandler(const std::function<void()>& handler);
-    void showCaption(Control&);
+    void showCaption(Control&, const WindowLayout&);
     void paintLabel(HWND, const Control&);
     void paintPicture(const DRAWITEMSTRUCT&);
     void paintEditMargins(HWND);
