@@ -12,6 +12,7 @@
 
 #include "app/bindings.h"
 #include "app/run.h"
+#include "program/controls.h"
 
 using namespace zonvex;
 
@@ -28,8 +29,8 @@ int main(int argc, char** argv) {
     });
     const int status = RunZonvex(1, argv, [&](Program& p) {
         if (toMain) {
-            p.ui.setText(Window::Start, "编辑框1", folder);
-            Dispatch(p, Window::Main, "时钟1", Event::Tick);
+            p.ui.setText(Window::Start, start_window::kClientDirField, folder);
+            Dispatch(p, Window::Main, main_window::kRefreshTimer, Event::Tick);
         }
         PostQuitMessage(0);
     });

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "client_config/zone_profiles.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 
 namespace zonvex {
@@ -16,7 +17,7 @@ protected:
         t.files.addFile("C:\\other\\crossfire.exe");
         t.ui.open(Window::Start);
     }
-    void Accept(const Text& folder) { t.ui.type(Window::Start, "编辑框1", folder); }
+    void Accept(const Text& folder) { t.ui.type(Window::Start, start_window::kClientDirField, folder); }
     TestProgram t;
 };
 
@@ -34,11 +35,11 @@ TEST_F(WindowFlowTest, StartToMainOpensTheNewWindowBeforeClosingTheOld) {
 
 TEST_F(WindowFlowTest, BackToStartKeepsClientDirUntilAnotherIsAccepted) {
     Accept("C:\\cf");
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 3000);
-    t.ui.press(Window::Main, "超级链接框6");
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 3000);
+    t.ui.press(Window::Main, main_window::kBackToStartLink);
     EXPECT_TRUE(t.ui.isOpen(Window::Start));
     EXPECT_FALSE(t.ui.isOpen(Window::Main));
-    EXPECT_EQ(t.ui.text(Window::Start, "编辑框1"), "");
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "");
     EXPECT_EQ(t.state().ClientDir, "C:\\cf");
     Accept("C:\\other");
     EXPECT_EQ(t.state().ClientDir, "C:\\other");
@@ -47,31 +48,31 @@ TEST_F(WindowFlowTest, BackToStartKeepsClientDirUntilAnotherIsAccepted) {
 
 TEST_F(WindowFlowTest, AcceptingTheSameFolderAgainDetectsAgain) {
     Accept("C:\\cf");
-    EXPECT_EQ(t.ui.text(Window::Main, "透明标签1"), "你好，非常抱歉，我们判断您的客户端失败了");
-    t.ui.press(Window::Main, "超级链接框6");
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kZoneLine), "你好，非常抱歉，我们判断您的客户端失败了");
+    t.ui.press(Window::Main, main_window::kBackToStartLink);
     t.files.addFile("C:\\cf\\RUDE\\config\\dirserver.xml", std::string(FilesOf(ZoneProfile::TestZone2).dirServer));
     Accept("C:\\cf");
-    EXPECT_EQ(t.ui.text(Window::Main, "透明标签1"), "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为体验服二区");
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kZoneLine), "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为体验服二区");
 }
 
 TEST_F(WindowFlowTest, DownloadWindowFromMainStopsTheTimerForGood) {
     Accept("C:\\cf");
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 3000);
-    t.ui.press(Window::Main, "超级链接框5");
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 3000);
+    t.ui.press(Window::Main, main_window::kDownloadLink);
     EXPECT_TRUE(t.ui.isOpen(Window::Download));
     EXPECT_TRUE(t.ui.isOpen(Window::Main));
-    EXPECT_EQ(t.ui.timerPeriod(Window::Main, "时钟1"), 0);
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 0);
 }
 
 TEST_F(WindowFlowTest, OpeningAnOpenWindowActivatesIt) {
-    t.ui.press(Window::Start, "超级链接框5");
-    t.ui.press(Window::Start, "超级链接框5");
+    t.ui.press(Window::Start, start_window::kDownloadLink);
+    t.ui.press(Window::Start, start_window::kDownloadLink);
     EXPECT_EQ(t.ui.activations, 1);
     EXPECT_EQ(std::count(t.ui.created.begin(), t.ui.created.end(), Window::Download), 1);
 }
 
 TEST_F(WindowFlowTest, TheProgramEndsWithItsLastWindow) {
-    t.ui.press(Window::Start, "超级链接框5");
+    t.ui.press(Window::Start, start_window::kDownloadLink);
     t.ui.closeBox(Window::Start);
     EXPECT_FALSE(t.ui.ended()) << "DownloadWindow is still open";
     t.ui.closeBox(Window::Download);
@@ -80,11 +81,11 @@ TEST_F(WindowFlowTest, TheProgramEndsWithItsLastWindow) {
 
 TEST_F(WindowFlowTest, HelpLinksOpenTheirOwnAddresses) {
     Accept("C:\\cf");
-    t.ui.press(Window::Main, "超级链接框3");
-    t.ui.press(Window::Main, "超级链接框4");
-    t.ui.press(Window::Main, "超级链接框1");
+    t.ui.press(Window::Main, main_window::kVersionsPageLink);
+    t.ui.press(Window::Main, main_window::kReleaseDatesLink);
+    t.ui.press(Window::Main, main_window::kConversionPatchLink);
     ASSERT_EQ(t.shell.opened.size(), 3u);
-    EXPECT_EQ(t.shell.opened[0], LayoutOf(Window::Main).control("超级链接框3")->address);
+    EXPECT_EQ(t.shell.opened[0], LayoutOf(Window::Main).control(main_window::kVersionsPageLink)->address);
     for (const Text& opened : t.shell.opened) EXPECT_EQ(opened.rfind("https://", 0), 0u) << opened;
 }
 
