@@ -56,6 +56,20 @@ TEST(QtWindowsTest, EveryWindowIsBuiltFromItsTable) {
     EXPECT_EQ(Control<QGroupBox>(t.ui, Window::Download, download_window::kZone3Group)->title(), ToQString("体验服三区"));
 }
 
+// A control the window's layout does not have is a mistake in the program: the window system
+// stops on it, whether or not the window is open, rather than answer nothing.
+TEST(QtWindowsDeathTest, AControlTheLayoutDoesNotHaveStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // Qt runs threads of its own
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Start);
+    EXPECT_DEATH(ui.text(Window::Start, main_window::kZone1Button), "StartWindow has no control");
+    EXPECT_DEATH(ui.setText(Window::Start, "编辑框", "x"), "StartWindow has no control");
+    EXPECT_DEATH(ui.setTimerPeriod(Window::Main, "时钟", 3000), "MainWindow has no control");
+    EXPECT_DEATH(ui.runInBackground(Window::Download, main_window::kRefreshTimer, [] {}, [] {}),
+                 "DownloadWindow has no control");
+    EXPECT_EQ(ui.text(Window::Main, main_window::kVersionField), "") << "a closed window answers nothing";
+}
+
 TEST(QtWindowsTest, WritingTheEditBoxRaisesTheCheck) {
     QtTestProgram t;
     MessageDismisser announcement;

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "client_config/zone_profiles.h"
@@ -20,6 +24,33 @@ protected:
     void Accept(const Text& folder) { t.ui.type(Window::Start, start_window::kClientDirField, folder); }
     TestProgram t;
 };
+
+// Asking for a control the window's layout does not have is a mistake that stops the test,
+// whether the window is open or not: a misspelt name, or another window's control. A control
+// the layout has answers nothing while its window is closed, as before.
+TEST_F(WindowFlowTest, AControlTheLayoutDoesNotHaveIsAMistake) {
+    const std::function<void(Window, std::string_view)> asks[] = {
+        [&](Window w, std::string_view c) { t.ui.text(w, c); },
+        [&](Window w, std::string_view c) { t.ui.setText(w, c, "x"); },
+        [&](Window w, std::string_view c) { t.ui.setTimerPeriod(w, c, 100); },
+        [&](Window w, std::string_view c) { t.ui.runInBackground(w, c, [] {}, [] {}); },
+        [&](Window w, std::string_view c) { t.ui.click(w, c); },
+    };
+    for (size_t i = 0; i < std::size(asks); ++i) {
+        EXPECT_THROW(asks[i](Window::Start, "编辑框"), std::logic_error) << i;
+        EXPECT_THROW(asks[i](Window::Start, main_window::kZone1Button), std::logic_error) << i;
+        EXPECT_THROW(asks[i](Window::Main, std::string(main_window::kZone1Button) + " "), std::logic_error) << i;
+        EXPECT_NO_THROW(asks[i](Window::Main, main_window::kZone1Button)) << i;  // MainWindow is not open
+    }
+    try {
+        t.ui.text(Window::Download, main_window::kVersionField);
+        ADD_FAILURE() << "no mistake reported";
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(e.what(), "DownloadWindow has no control \"" + std::string(main_window::kVersionField) + "\"");
+    }
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kVersionField), "");
+    EXPECT_TRUE(t.ui.runInBackground(Window::Start, {}, [] {}, [] {})) << "the empty name is the window itself";
+}
 
 TEST_F(WindowFlowTest, StartToMainOpensTheNewWindowBeforeClosingTheOld) {
     bool startOpenWhenMainOpened = false;
