@@ -25,6 +25,7 @@ using windows_platform::Wide;
 using win32::Win32WindowSystem;
 
 struct Seen {
+    Seen(Window w, std::string_view c, Event e) : window(w), control(c), event(e) {}
     Window window;
     std::string control;
     Event event;
@@ -279,6 +280,19 @@ TEST(Win32WindowsTest, TimersTickWhileAMessageBoxIsOpenAndStopAtZero) {
     const int closedAt = ticks;
     Pump(100);
     EXPECT_EQ(ticks, closedAt);
+}
+
+// A control the window's layout does not have is a mistake in the program: the window system
+// stops on it, whether or not the window is open, rather than answer nothing.
+TEST(Win32WindowsDeathTest, AControlTheLayoutDoesNotHaveStopsTheProgram) {
+    Recorder t;
+    t.ui.open(Window::Start);
+    EXPECT_DEATH(t.ui.text(Window::Start, main_window::kZone1Button), "StartWindow has no control");
+    EXPECT_DEATH(t.ui.setText(Window::Start, "编辑框", "x"), "StartWindow has no control");
+    EXPECT_DEATH(t.ui.setTimerPeriod(Window::Main, "时钟", 3000), "MainWindow has no control");
+    EXPECT_DEATH(t.ui.runInBackground(Window::Download, main_window::kRefreshTimer, [] {}, [] {}),
+                 "DownloadWindow has no control");
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kVersionField), "") << "a closed window answers nothing";
 }
 
 TEST(Win32WindowsTest, ClosingWaitsUntilTheRunningHandlerHasReturned) {
