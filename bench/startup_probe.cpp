@@ -18,6 +18,7 @@
 
 #include "app/bindings.h"
 #include "app/run.h"
+#include "program/controls.h"
 
 using namespace zonvex;
 
@@ -34,12 +35,12 @@ int main(int argc, char** argv) {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::Ok);
         });
         boxes->start(1);
-        p.ui.setText(Window::Start, "编辑框1", folder);
-        Dispatch(p, Window::Main, "时钟1", Event::Tick);
+        p.ui.setText(Window::Start, start_window::kClientDirField, folder);
+        Dispatch(p, Window::Main, main_window::kRefreshTimer, Event::Tick);
         if (std::strcmp(mode, "main") == 0) {
             auto* applied = new QTimer(qApp);
             QObject::connect(applied, &QTimer::timeout, [&p] {
-                if (p.ui.text(Window::Main, "透明标签9") != "获取中....") QApplication::exit(0);
+                if (p.ui.text(Window::Main, main_window::kZone1Recommendation) != "获取中....") QApplication::exit(0);
             });
             applied->start(1);
             return;

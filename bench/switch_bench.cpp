@@ -12,6 +12,7 @@
 #include "client_config/stamp.h"
 #include "client_config/switch_zone.h"
 #include "platform/linux/linux_platform.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -54,11 +55,13 @@ void SwitchBench(benchmark::State& state) {
     Program program{ui, platform, {}, {}};
     program.state.ClientDir = linux_platform::PathText((in.folder.path() / "cf").string());
     ui.open(Window::Main);
-    for (const char* label : {"透明标签9", "透明标签8", "透明标签6", "透明标签7"}) ui.setText(Window::Main, label, "");
+    for (std::string_view label : {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
+                                   main_window::kZone3Recommendation, main_window::kLiveRecommendation})
+        ui.setText(Window::Main, label, "");
     size_t round = 0;
     for (auto _ : state) {
         const Target& t = kTargets[round++ % 2];
-        ui.setText(Window::Main, "编辑框2", t.version);
+        ui.setText(Window::Main, main_window::kVersionField, t.version);
         SwitchZone(program, t.zone);
     }
     if (ui.messages.back() != "已成功还原到正服！" && ui.messages.back() != "已成功转换到体验服一区！")

@@ -12,6 +12,7 @@
 
 #include "app/bindings.h"
 #include "app/run.h"
+#include "program/controls.h"
 
 using namespace zonvex;
 
@@ -32,12 +33,12 @@ int main(int argc, char** argv) {
             PostQuitMessage(0);
             return;
         }
-        p.ui.setText(Window::Start, "编辑框1", folder);
-        Dispatch(p, Window::Main, "时钟1", Event::Tick);
+        p.ui.setText(Window::Start, start_window::kClientDirField, folder);
+        Dispatch(p, Window::Main, main_window::kRefreshTimer, Event::Tick);
         // The tick's reads run in the background: watch for what they bring.
         program = &p;
         SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (program->ui.text(Window::Main, "透明标签9") != "获取中....") PostQuitMessage(0);
+            if (program->ui.text(Window::Main, main_window::kZone1Recommendation) != "获取中....") PostQuitMessage(0);
         });
     });
     done = true;

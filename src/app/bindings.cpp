@@ -6,6 +6,7 @@
 #include "bulletins/bulletins.h"
 #include "client_config/switch_zone.h"
 #include "client_location/client_directory.h"
+#include "program/controls.h"
 
 namespace zonvex {
 
@@ -27,22 +28,22 @@ constexpr Binding DownloadLinkBinding() {
 
 constexpr Binding kBindings[] = {
     {Window::Start, {}, Event::Created, OnStartWindowCreated},
-    {Window::Start, "编辑框1", Event::TextChanged, OnClientDirChanged},
-    {Window::Start, "按钮1", Event::Clicked, OnBrowseForClientDir},
-    {Window::Start, "超级链接框1", Event::Pressed, OnRegistryLookup},
-    {Window::Start, "超级链接框2", Event::Pressed, OnRunningClientSearch},
-    {Window::Start, "超级链接框5", Event::Pressed, OnDownloadFromStart},
+    {Window::Start, start_window::kClientDirField, Event::TextChanged, OnClientDirChanged},
+    {Window::Start, start_window::kBrowseButton, Event::Clicked, OnBrowseForClientDir},
+    {Window::Start, start_window::kRegistryLookupLink, Event::Pressed, OnRegistryLookup},
+    {Window::Start, start_window::kRunningClientSearchLink, Event::Pressed, OnRunningClientSearch},
+    {Window::Start, start_window::kDownloadLink, Event::Pressed, OnDownloadFromStart},
 
     {Window::Main, {}, Event::Created, OnMainWindowCreated},
-    {Window::Main, "按钮2", Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::TestZone1); }},
-    {Window::Main, "按钮3", Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::TestZone2); }},
-    {Window::Main, "按钮4", Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::TestZone3); }},
-    {Window::Main, "按钮5", Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::LiveServers); }},
-    {Window::Main, "超级链接框5", Event::Pressed, OnDownloadFromMain},
-    {Window::Main, "超级链接框6", Event::Pressed, OnBackToStart},
-    {Window::Main, kRefreshTimer, Event::Tick, OnRecommendationTick},
-    {Window::Main, "超级链接框2", Event::Pressed, OnPatchLinkPressed},
-    {Window::Main, "图形按钮1", Event::Clicked, OnGroupJoinClicked},
+    {Window::Main, main_window::kZone1Button, Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::TestZone1); }},
+    {Window::Main, main_window::kZone2Button, Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::TestZone2); }},
+    {Window::Main, main_window::kZone3Button, Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::TestZone3); }},
+    {Window::Main, main_window::kLiveButton, Event::Clicked, [](Program& p) { SwitchZone(p, ZoneProfile::LiveServers); }},
+    {Window::Main, main_window::kDownloadLink, Event::Pressed, OnDownloadFromMain},
+    {Window::Main, main_window::kBackToStartLink, Event::Pressed, OnBackToStart},
+    {Window::Main, main_window::kRefreshTimer, Event::Tick, OnRecommendationTick},
+    {Window::Main, main_window::kUpgradePatchLink, Event::Pressed, OnPatchLinkPressed},
+    {Window::Main, main_window::kGroupJoinButton, Event::Clicked, OnGroupJoinClicked},
 
     {Window::Download, {}, Event::Created, OnDownloadWindowCreated},
     DownloadLinkBinding<0>(), DownloadLinkBinding<1>(), DownloadLinkBinding<2>(),

@@ -4,12 +4,17 @@
 #include <array>
 #include <cstdlib>
 
+#include "program/controls.h"
+
 namespace zonvex {
 
 namespace {
 
 using K = ControlKind;
 using P = Pointer;
+namespace S = start_window;
+namespace M = main_window;
+namespace D = download_window;
 
 // The help links carry their own addresses.
 constexpr std::string_view kVersionsPage = ZONVEX_VERSIONS_PAGE_URL;
@@ -17,60 +22,60 @@ constexpr std::string_view kReleaseDatesPost = "https://bbs.crossfire.example/th
 constexpr std::string_view kConversionPatchShare = "https://pan.fileshare.example/s/cf-convert-patch";
 
 constexpr ControlLayout kStartControls[] = {
-    {"编辑框1", K::EditBox, "", 8, 16, 336, 32, {}, P::Default},
-    {"按钮1", K::Button, "请选择CF安装目录", 352, 8, 112, 40},
-    {"透明标签1", K::TransparentLabel, "呐呢？客户端地址是什么？我不知道啊，那就看下面吧", 88, 48, 296, 24},
-    {"分组框1", K::GroupBox, "No.1", 8, 72, 220, 80},
-    {"透明标签2", K::TransparentLabel, "点击下面的搜索按钮可以搜索注册表上CF的客户端地址", 8, 16, 208, 24, "分组框1"},
-    {"超级链接框1", K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, "分组框1", P::Default},
-    {"分组框2", K::GroupBox, "No.2", 240, 72, 220, 80},
-    {"透明标签3", K::TransparentLabel, "打开你要转换的CF的客户端的登录器后，点击下面的搜索按钮即可", 8, 16, 208, 24, "分组框2"},
-    {"超级链接框2", K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, "分组框2", P::Default},
-    {"超级链接框5", K::Hyperlink, "我不想转换了，点此获取体验服完整版客户端下载地址", 8, 160, 448, 16, {}, P::Default},
+    {S::kClientDirField, K::EditBox, "", 8, 16, 336, 32, {}, P::Default},
+    {S::kBrowseButton, K::Button, "请选择CF安装目录", 352, 8, 112, 40},
+    {S::kQuestionLabel, K::TransparentLabel, "呐呢？客户端地址是什么？我不知道啊，那就看下面吧", 88, 48, 296, 24},
+    {S::kRegistryGroup, K::GroupBox, "No.1", 8, 72, 220, 80},
+    {S::kRegistryHint, K::TransparentLabel, "点击下面的搜索按钮可以搜索注册表上CF的客户端地址", 8, 16, 208, 24, S::kRegistryGroup},
+    {S::kRegistryLookupLink, K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, S::kRegistryGroup, P::Default},
+    {S::kRunningClientGroup, K::GroupBox, "No.2", 240, 72, 220, 80},
+    {S::kRunningClientHint, K::TransparentLabel, "打开你要转换的CF的客户端的登录器后，点击下面的搜索按钮即可", 8, 16, 208, 24, S::kRunningClientGroup},
+    {S::kRunningClientSearchLink, K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, S::kRunningClientGroup, P::Default},
+    {S::kDownloadLink, K::Hyperlink, "我不想转换了，点此获取体验服完整版客户端下载地址", 8, 160, 448, 16, {}, P::Default},
 };
 
 constexpr ControlLayout kMainControls[] = {
-    {"透明标签1", K::TransparentLabel, "请稍等，正在判断...", 8, 8, 456, 16},
-    {"透明标签2", K::TransparentLabel, "请稍等，正在判断...", 8, 32, 456, 16},
-    {"时钟1", K::Timer, "", 8, 48, 32, 32, {}, P::Default},
-    {"透明标签4", K::TransparentLabel, "请填写完整版本号：", 8, 64, 104, 32},
-    {"编辑框2", K::EditBox, "", 112, 64, 152, 32, {}, P::Default},
-    {"透明标签5", K::TransparentLabel, "请填写要转换的版本号，不会填写请直接点转换，将自动填写", 280, 56, 192, 32, {}, P::Default},
-    {"分组框2", K::GroupBox, "推荐填写", 280, 88, 192, 120},
-    {"透明标签10", K::TransparentLabel, "体验服一区：\r\n\r\n体验服二区：\r\n\r\n体验服三区：\r\n\r\n      正服：", 8, 24, 72, 88, "分组框2"},
-    {"透明标签9", K::TransparentLabel, "获取中....", 80, 16, 96, 32, "分组框2"},
-    {"透明标签8", K::TransparentLabel, "获取中....", 80, 40, 96, 32, "分组框2"},
-    {"透明标签6", K::TransparentLabel, "获取中....", 80, 64, 96, 32, "分组框2"},
-    {"透明标签7", K::TransparentLabel, "获取中....", 80, 88, 96, 32, "分组框2"},
-    {"按钮2", K::Button, "转换到体验服一区", 8, 112, 104, 40},
-    {"按钮3", K::Button, "转换到体验服二区", 160, 112, 104, 40},
-    {"按钮4", K::Button, "转换到体验服三区", 8, 168, 104, 40},
-    {"按钮5", K::Button, "还原到正式服", 160, 168, 104, 40},
-    {"分组框1", K::GroupBox, "常见问题区", 8, 216, 464, 72},
-    {"超级链接框3", K::Hyperlink, "版本推荐失败怎么办？点此解决", 8, 16, 216, 16, "分组框1", P::Default, kVersionsPage},
-    {"超级链接框1", K::Hyperlink, "转换出现问题？点此下载临时转换补丁", 240, 16, 216, 16, "分组框1", P::Default, kConversionPatchShare},
-    {"超级链接框2", K::Hyperlink, "点此下载体验服手动升级补丁", 8, 32, 216, 16, "分组框1", P::Default},
-    {"超级链接框4", K::Hyperlink, "体验服什么时候发点？", 240, 32, 216, 16, "分组框1", P::Default, kReleaseDatesPost},
-    {"超级链接框5", K::Hyperlink, "点此获取体验服完整版客户端下载地址", 8, 48, 216, 16, "分组框1", P::Default},
-    {"超级链接框6", K::Hyperlink, "点此重新选择要转换的CF客户端", 240, 48, 216, 16, "分组框1", P::Default},
-    {"透明标签3", K::TransparentLabel, "CF体验服一区Vorlan群：615204873", 8, 288, 216, 24},
-    {"图形按钮1", K::PictureButton, "", 216, 288, 90, 22, {}, P::Hand},
-    {"透明标签11", K::TransparentLabel, "作者体验服昵称：Hollin_Q", 312, 288, 160, 24},
+    {M::kZoneLine, K::TransparentLabel, "请稍等，正在判断...", 8, 8, 456, 16},
+    {M::kVersionLine, K::TransparentLabel, "请稍等，正在判断...", 8, 32, 456, 16},
+    {M::kRefreshTimer, K::Timer, "", 8, 48, 32, 32, {}, P::Default},
+    {M::kVersionPrompt, K::TransparentLabel, "请填写完整版本号：", 8, 64, 104, 32},
+    {M::kVersionField, K::EditBox, "", 112, 64, 152, 32, {}, P::Default},
+    {M::kVersionHint, K::TransparentLabel, "请填写要转换的版本号，不会填写请直接点转换，将自动填写", 280, 56, 192, 32, {}, P::Default},
+    {M::kRecommendationGroup, K::GroupBox, "推荐填写", 280, 88, 192, 120},
+    {M::kRecommendationCaptions, K::TransparentLabel, "体验服一区：\r\n\r\n体验服二区：\r\n\r\n体验服三区：\r\n\r\n      正服：", 8, 24, 72, 88, M::kRecommendationGroup},
+    {M::kZone1Recommendation, K::TransparentLabel, "获取中....", 80, 16, 96, 32, M::kRecommendationGroup},
+    {M::kZone2Recommendation, K::TransparentLabel, "获取中....", 80, 40, 96, 32, M::kRecommendationGroup},
+    {M::kZone3Recommendation, K::TransparentLabel, "获取中....", 80, 64, 96, 32, M::kRecommendationGroup},
+    {M::kLiveRecommendation, K::TransparentLabel, "获取中....", 80, 88, 96, 32, M::kRecommendationGroup},
+    {M::kZone1Button, K::Button, "转换到体验服一区", 8, 112, 104, 40},
+    {M::kZone2Button, K::Button, "转换到体验服二区", 160, 112, 104, 40},
+    {M::kZone3Button, K::Button, "转换到体验服三区", 8, 168, 104, 40},
+    {M::kLiveButton, K::Button, "还原到正式服", 160, 168, 104, 40},
+    {M::kQuestionsGroup, K::GroupBox, "常见问题区", 8, 216, 464, 72},
+    {M::kVersionsPageLink, K::Hyperlink, "版本推荐失败怎么办？点此解决", 8, 16, 216, 16, M::kQuestionsGroup, P::Default, kVersionsPage},
+    {M::kConversionPatchLink, K::Hyperlink, "转换出现问题？点此下载临时转换补丁", 240, 16, 216, 16, M::kQuestionsGroup, P::Default, kConversionPatchShare},
+    {M::kUpgradePatchLink, K::Hyperlink, "点此下载体验服手动升级补丁", 8, 32, 216, 16, M::kQuestionsGroup, P::Default},
+    {M::kReleaseDatesLink, K::Hyperlink, "体验服什么时候发点？", 240, 32, 216, 16, M::kQuestionsGroup, P::Default, kReleaseDatesPost},
+    {M::kDownloadLink, K::Hyperlink, "点此获取体验服完整版客户端下载地址", 8, 48, 216, 16, M::kQuestionsGroup, P::Default},
+    {M::kBackToStartLink, K::Hyperlink, "点此重新选择要转换的CF客户端", 240, 48, 216, 16, M::kQuestionsGroup, P::Default},
+    {M::kPlayerGroupLabel, K::TransparentLabel, "CF体验服一区Vorlan群：615204873", 8, 288, 216, 24},
+    {M::kGroupJoinButton, K::PictureButton, "", 216, 288, 90, 22, {}, P::Hand},
+    {M::kAuthorLabel, K::TransparentLabel, "作者体验服昵称：Hollin_Q", 312, 288, 160, 24},
 };
 
 constexpr ControlLayout kDownloadControls[] = {
-    {"分组框2", K::GroupBox, "体验服一区", 8, 8, 320, 80},
-    {"超级链接框11", K::Hyperlink, "普通下载", 8, 32, 80, 32, "分组框2", P::Default},
-    {"超级链接框10", K::Hyperlink, "QQ会员下载器", 112, 32, 80, 32, "分组框2", P::Default},
-    {"超级链接框9", K::Hyperlink, "蓝钻下载器", 224, 32, 80, 32, "分组框2", P::Default},
-    {"分组框1", K::GroupBox, "体验服二区", 8, 96, 320, 80},
-    {"超级链接框8", K::Hyperlink, "普通下载", 8, 32, 80, 32, "分组框1", P::Default},
-    {"超级链接框7", K::Hyperlink, "QQ会员下载器", 112, 32, 80, 32, "分组框1", P::Default},
-    {"超级链接框6", K::Hyperlink, "蓝钻下载器", 224, 32, 80, 32, "分组框1", P::Default},
-    {"分组框3", K::GroupBox, "体验服三区", 8, 184, 320, 80},
-    {"超级链接框1", K::Hyperlink, "普通下载", 8, 32, 80, 32, "分组框3", P::Default},
-    {"超级链接框4", K::Hyperlink, "QQ会员下载器", 112, 32, 80, 32, "分组框3", P::Default},
-    {"超级链接框5", K::Hyperlink, "蓝钻下载器", 224, 32, 80, 32, "分组框3", P::Default},
+    {D::kZone1Group, K::GroupBox, "体验服一区", 8, 8, 320, 80},
+    {D::kZone1FullClientLink, K::Hyperlink, "普通下载", 8, 32, 80, 32, D::kZone1Group, P::Default},
+    {D::kZone1QqMemberLink, K::Hyperlink, "QQ会员下载器", 112, 32, 80, 32, D::kZone1Group, P::Default},
+    {D::kZone1BlueDiamondLink, K::Hyperlink, "蓝钻下载器", 224, 32, 80, 32, D::kZone1Group, P::Default},
+    {D::kZone2Group, K::GroupBox, "体验服二区", 8, 96, 320, 80},
+    {D::kZone2FullClientLink, K::Hyperlink, "普通下载", 8, 32, 80, 32, D::kZone2Group, P::Default},
+    {D::kZone2QqMemberLink, K::Hyperlink, "QQ会员下载器", 112, 32, 80, 32, D::kZone2Group, P::Default},
+    {D::kZone2BlueDiamondLink, K::Hyperlink, "蓝钻下载器", 224, 32, 80, 32, D::kZone2Group, P::Default},
+    {D::kZone3Group, K::GroupBox, "体验服三区", 8, 184, 320, 80},
+    {D::kZone3FullClientLink, K::Hyperlink, "普通下载", 8, 32, 80, 32, D::kZone3Group, P::Default},
+    {D::kZone3QqMemberLink, K::Hyperlink, "QQ会员下载器", 112, 32, 80, 32, D::kZone3Group, P::Default},
+    {D::kZone3BlueDiamondLink, K::Hyperlink, "蓝钻下载器", 224, 32, 80, 32, D::kZone3Group, P::Default},
 };
 
 constexpr std::array kLayouts = {

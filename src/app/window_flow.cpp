@@ -3,6 +3,7 @@
 
 #include "bulletins/bulletins.h"
 #include "client_config/detection.h"
+#include "program/controls.h"
 #include "skin/skin.h"
 
 namespace zonvex {
@@ -16,12 +17,12 @@ void OnDownloadWindowCreated(Program& p) { CutDownloadLinks(p); }
 void OnDownloadFromStart(Program& p) { p.ui.open(Window::Download); }
 
 void OnDownloadFromMain(Program& p) {
-    p.ui.setTimerPeriod(Window::Main, kRefreshTimer, 0);
+    p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
     p.ui.open(Window::Download);
 }
 
 void OnBackToStart(Program& p) {
-    p.ui.setTimerPeriod(Window::Main, kRefreshTimer, 0);
+    p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
     p.ui.open(Window::Start);
     p.ui.close(Window::Main);
 }

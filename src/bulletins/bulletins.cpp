@@ -2,6 +2,7 @@
 #include "bulletins/bulletins.h"
 
 #include "bulletins/extract.h"
+#include "program/controls.h"
 
 #include <memory>
 
@@ -52,7 +53,7 @@ void AnnounceAndStartRefreshing(Program& p, std::function<void(Program&)> then) 
             s.BulletinPageText = std::move(*page);
             s.AnnouncementText = ExtractBetween(s.BulletinPageText, kAnnouncementMarker, kValueEnd);
             p.ui.message(s.AnnouncementText);
-            p.ui.setTimerPeriod(Window::Main, kRefreshTimer, kRefreshPeriodMs);
+            p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, kRefreshPeriodMs);
             then(p);
         });
 }
@@ -64,7 +65,7 @@ void OnRecommendationTick(Program& p) {
     auto pages = std::make_shared<Pages>();
     // A tick that comes while the last one's reads still wait does nothing.
     p.ui.runInBackground(
-        Window::Main, kRefreshTimer,
+        Window::Main, main_window::kRefreshTimer,
         [&http = p.platform.http, addresses = p.pages, pages] {
             pages->versions = ReadPage(http, addresses.versionsPage);
             pages->bulletin = ReadPage(http, addresses.bulletinPage);

@@ -7,15 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "program/controls.h"
 #include "program/program.h"
 
 namespace zonvex {
 
 // The page that lets a player join the maker's chat group.
 inline constexpr std::string_view kGroupJoinPage = "https://qun.chat.example/join?group=615204873";
-
-// MainWindow's timer, which keeps the recommendations current while it runs.
-inline constexpr std::string_view kRefreshTimer = "时钟1";
 
 // One of MainWindow's recommendation labels and the marker of its version.
 struct RecommendationRow {
@@ -24,10 +22,10 @@ struct RecommendationRow {
 };
 // Top to bottom: zones 1, 2, 3, live servers.
 inline constexpr std::array<RecommendationRow, 4> kRecommendationRows{{
-    {"透明标签9", "体验服一："},
-    {"透明标签8", "体验服二："},
-    {"透明标签6", "体验服三："},
-    {"透明标签7", "正服："},
+    {main_window::kZone1Recommendation, "体验服一："},
+    {main_window::kZone2Recommendation, "体验服二："},
+    {main_window::kZone3Recommendation, "体验服三："},
+    {main_window::kLiveRecommendation, "正服："},
 }};
 inline constexpr std::string_view kVersionEnd = "版本";
 
@@ -38,15 +36,15 @@ struct DownloadLink {
     std::string_view noneMessage;  // shown when the page offers "无" instead of a link
 };
 inline constexpr std::array<DownloadLink, 9> kDownloadLinks{{
-    {"超级链接框11", "一区最新完整版客户端下载地址：（", "目前暂时无该区的完整版客户端下载。"},
-    {"超级链接框10", "一区QQ会员下载器：（", "目前暂时无该区的QQ会员下载器。"},
-    {"超级链接框9", "一区蓝钻下载器：（", "目前暂时无该区的蓝钻下载器。"},
-    {"超级链接框8", "二区最新完整版客户端下载地址：（", "目前暂时无该区的完整版客户端下载。"},
-    {"超级链接框7", "二区QQ会员下载器：（", "目前暂时无该区的QQ会员下载器。"},
-    {"超级链接框6", "二区蓝钻下载器：（", "目前暂时无该区的蓝钻下载器。"},
-    {"超级链接框1", "三区最新完整版客户端下载地址：（", "目前暂时无该区的完整版客户端下载。"},
-    {"超级链接框4", "三区QQ会员下载器：（", "目前暂时无该区的QQ会员下载器。"},
-    {"超级链接框5", "三区蓝钻下载器：（", "目前暂时无该区的蓝钻下载器。"},
+    {download_window::kZone1FullClientLink, "一区最新完整版客户端下载地址：（", "目前暂时无该区的完整版客户端下载。"},
+    {download_window::kZone1QqMemberLink, "一区QQ会员下载器：（", "目前暂时无该区的QQ会员下载器。"},
+    {download_window::kZone1BlueDiamondLink, "一区蓝钻下载器：（", "目前暂时无该区的蓝钻下载器。"},
+    {download_window::kZone2FullClientLink, "二区最新完整版客户端下载地址：（", "目前暂时无该区的完整版客户端下载。"},
+    {download_window::kZone2QqMemberLink, "二区QQ会员下载器：（", "目前暂时无该区的QQ会员下载器。"},
+    {download_window::kZone2BlueDiamondLink, "二区蓝钻下载器：（", "目前暂时无该区的蓝钻下载器。"},
+    {download_window::kZone3FullClientLink, "三区最新完整版客户端下载地址：（", "目前暂时无该区的完整版客户端下载。"},
+    {download_window::kZone3QqMemberLink, "三区QQ会员下载器：（", "目前暂时无该区的QQ会员下载器。"},
+    {download_window::kZone3BlueDiamondLink, "三区蓝钻下载器：（", "目前暂时无该区的蓝钻下载器。"},
 }};
 
 // A page as text: the body read from the server, UTF-8 converted to GB18030 (the empty

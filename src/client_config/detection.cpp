@@ -3,6 +3,7 @@
 
 #include "bulletins/extract.h"
 #include "platform/install_paths.h"
+#include "program/controls.h"
 
 namespace zonvex {
 
@@ -62,9 +63,9 @@ void DetectLocalClient(Program& p) {
     const ClientStatus status = ReadClientStatus(p.platform.files, p.state.VersionData, d, p.state.ClientDir);
     // The version is kept from an earlier read when this one finds none.
     if (status.version) d.DetectedVersion = *status.version;
-    p.ui.setText(Window::Main, "透明标签1", ZoneLine(status.zone));
+    p.ui.setText(Window::Main, main_window::kZoneLine, ZoneLine(status.zone));
     // On failure the version line keeps what it showed.
-    if (status.zone) p.ui.setText(Window::Main, "透明标签2", VersionLine(d.DetectedVersion));
+    if (status.zone) p.ui.setText(Window::Main, main_window::kVersionLine, VersionLine(d.DetectedVersion));
 }
 
 bool SpeakText(Program& p, const Text& text) { return p.platform.voice.speak(text); }

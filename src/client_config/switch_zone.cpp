@@ -5,12 +5,12 @@
 #include "client_config/detection.h"
 #include "client_config/stamp.h"
 #include "platform/install_paths.h"
+#include "program/controls.h"
 
 namespace zonvex {
 
 namespace {
 
-constexpr std::string_view kVersionField = "编辑框2";
 constexpr std::string_view kFetching = "获取中....";
 constexpr std::string_view kNotReady = "版本号还没获取完成，请等待获取完成后再尝试！";
 constexpr std::string_view kAutoFilled = "由于您没有填写版本号，软件已自动填写了推荐版本号：";
@@ -72,12 +72,12 @@ void SwitchZone(Program& p, ZoneProfile zone) {
         }
     }
 
-    const bool autoFill = ui.text(Window::Main, kVersionField).empty();
+    const bool autoFill = ui.text(Window::Main, main_window::kVersionField).empty();
     if (autoFill) {
-        ui.setText(Window::Main, kVersionField, ui.text(Window::Main, recommendation));
-        if (IsStopWord(zone, ui.text(Window::Main, kVersionField))) {
+        ui.setText(Window::Main, main_window::kVersionField, ui.text(Window::Main, recommendation));
+        if (IsStopWord(zone, ui.text(Window::Main, main_window::kVersionField))) {
             ui.message(Text(texts.refusal));
-            ui.setText(Window::Main, kVersionField, "");
+            ui.setText(Window::Main, main_window::kVersionField, "");
             return;
         }
         ui.message(Text(kAutoFilled) + ui.text(Window::Main, recommendation));
@@ -85,12 +85,12 @@ void SwitchZone(Program& p, ZoneProfile zone) {
 
     const Text& dir = p.state.ClientDir;
     // A version left in the field after a failure is taken as typed by the next click.
-    if (SwitchInstallation(p.platform.files, p.state.VersionData, dir, zone, ui.text(Window::Main, kVersionField)) !=
+    if (SwitchInstallation(p.platform.files, p.state.VersionData, dir, zone, ui.text(Window::Main, main_window::kVersionField)) !=
         SwitchOutcome::Switched) {
         ui.message(Text(kSwitchFailed));
         return;
     }
-    ui.setText(Window::Main, kVersionField, "");
+    ui.setText(Window::Main, main_window::kVersionField, "");
     DetectLocalClient(p);
     if (autoFill) SpeakText(p, Text(texts.spoken));
     p.platform.starter.start(dir + Text(kLauncherSuffix));

@@ -2,12 +2,12 @@
 #include "client_location/client_directory.h"
 
 #include "platform/install_paths.h"
+#include "program/controls.h"
 
 namespace zonvex {
 
 namespace {
 
-constexpr std::string_view kEditBox = "编辑框1";
 constexpr std::string_view kBrowsePrompt = "请选择CF安装目录 务必正确选择";
 constexpr std::string_view kRegistryKey = "Software\\Tencent\\CrossFire";
 constexpr std::string_view kRegistryValue = "install";
@@ -20,7 +20,7 @@ constexpr std::string_view kRunningClientPathSuffix = kRunningClientSuffix.subst
 }  // namespace
 
 void OnClientDirChanged(Program& p) {
-    Text folder = p.ui.text(Window::Start, kEditBox);
+    Text folder = p.ui.text(Window::Start, start_window::kClientDirField);
     if (!p.platform.files.exists(folder + Text(kMainExecutableSuffix))) return;
     p.state.ClientDir = folder;
     p.ui.open(Window::Main);
@@ -29,20 +29,20 @@ void OnClientDirChanged(Program& p) {
 
 void OnBrowseForClientDir(Program& p) {
     std::optional<Text> folder = p.ui.browseFolder(Text(kBrowsePrompt));
-    p.ui.setText(Window::Start, kEditBox, folder.value_or(Text()));
+    p.ui.setText(Window::Start, start_window::kClientDirField, folder.value_or(Text()));
 }
 
 void OnRegistryLookup(Program& p) {
     Text value = p.platform.registry.currentUserString(Text(kRegistryKey), Text(kRegistryValue))
                      .value_or(Text(kRegistryFallback));
-    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix));
+    p.ui.setText(Window::Start, start_window::kClientDirField, RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix));
 }
 
 void OnRunningClientSearch(Program& p) {
     const Text name(kRunningClientName);
     if (!IsProcessRunning(p.platform.processes, name)) return;
     const Text path = GetProcessPath(p, name);
-    p.ui.setText(Window::Start, kEditBox, RemoveAllIgnoringAsciiCase(path, kRunningClientPathSuffix));
+    p.ui.setText(Window::Start, start_window::kClientDirField, RemoveAllIgnoringAsciiCase(path, kRunningClientPathSuffix));
 }
 
 bool IsProcessRunning(const ProcessList& processes, const Text& name) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_box_text.h"
+#include "program/controls.h"
 #include "support/qt_helpers.h"
 #include "support/utf8.h"
 
@@ -49,10 +50,24 @@ TEST(QtWindowsTest, EveryWindowIsBuiltFromItsTable) {
             EXPECT_EQ(w->cursor().shape(), expected) << c.name;
         }
     }
-    auto* rows = Control<QLabel>(t.ui, Window::Main, "透明标签10");
+    auto* rows = Control<QLabel>(t.ui, Window::Main, main_window::kRecommendationCaptions);
     EXPECT_EQ(rows->text().count(QStringLiteral("<br>")), 6) << "seven lines";
-    EXPECT_EQ(Control<QPushButton>(t.ui, Window::Main, "按钮5")->text(), ToQString("还原到正式服"));
-    EXPECT_EQ(Control<QGroupBox>(t.ui, Window::Download, "分组框3")->title(), ToQString("体验服三区"));
+    EXPECT_EQ(Control<QPushButton>(t.ui, Window::Main, main_window::kLiveButton)->text(), ToQString("还原到正式服"));
+    EXPECT_EQ(Control<QGroupBox>(t.ui, Window::Download, download_window::kZone3Group)->title(), ToQString("体验服三区"));
+}
+
+// A control the window's layout does not have is a mistake in the program: the window system
+// stops on it, whether or not the window is open, rather than answer nothing.
+TEST(QtWindowsDeathTest, AControlTheLayoutDoesNotHaveStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // Qt runs threads of its own
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Start);
+    EXPECT_DEATH(ui.text(Window::Start, main_window::kZone1Button), "StartWindow has no control");
+    EXPECT_DEATH(ui.setText(Window::Start, "编辑框", "x"), "StartWindow has no control");
+    EXPECT_DEATH(ui.setTimerPeriod(Window::Main, "时钟", 3000), "MainWindow has no control");
+    EXPECT_DEATH(ui.runInBackground(Window::Download, main_window::kRefreshTimer, [] {}, [] {}),
+                 "DownloadWindow has no control");
+    EXPECT_EQ(ui.text(Window::Main, main_window::kVersionField), "") << "a closed window answers nothing";
 }
 
 TEST(QtWindowsTest, WritingTheEditBoxRaisesTheCheck) {
@@ -60,7 +75,7 @@ TEST(QtWindowsTest, WritingTheEditBoxRaisesTheCheck) {
     MessageDismisser announcement;
     t.files.addFile("D:\\穿越火线\\crossfire.exe");
     t.ui.open(Window::Start);
-    t.ui.setText(Window::Start, "编辑框1", "D:\\穿越火线");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "D:\\穿越火线");
     EXPECT_TRUE(t.ui.isOpen(Window::Main));
     EXPECT_FALSE(t.ui.isOpen(Window::Start));
     EXPECT_EQ(t.program.state.ClientDir, Text("D:\\穿越火线"));
@@ -70,9 +85,9 @@ TEST(QtWindowsTest, TypingTheSameTextAgainStillChecks) {
     QtTestProgram t;
     MessageDismisser announcement;
     t.ui.open(Window::Start);
-    t.ui.setText(Window::Start, "编辑框1", "D:\\cf");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "D:\\cf");
     t.files.addFile("D:\\cf\\crossfire.exe");
-    t.ui.setText(Window::Start, "编辑框1", "D:\\cf");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "D:\\cf");
     EXPECT_TRUE(t.ui.isOpen(Window::Main));
 }
 
@@ -81,14 +96,14 @@ TEST(QtWindowsTest, TypedKeysAreChecked) {
     MessageDismisser announcement;
     t.files.addFile("cf\\crossfire.exe");
     t.ui.open(Window::Start);
-    QTest::keyClicks(Control<QLineEdit>(t.ui, Window::Start, "编辑框1"), "cf");
+    QTest::keyClicks(Control<QLineEdit>(t.ui, Window::Start, start_window::kClientDirField), "cf");
     EXPECT_EQ(t.program.state.ClientDir, "cf");
 }
 
 TEST(QtWindowsTest, HyperlinksActOnPressAndOpeningAgainActivates) {
     QtTestProgram t;
     t.ui.open(Window::Start);
-    auto* link = Control<QLabel>(t.ui, Window::Start, "超级链接框5");
+    auto* link = Control<QLabel>(t.ui, Window::Start, start_window::kDownloadLink);
     QTest::mousePress(link, Qt::LeftButton);
     ASSERT_TRUE(t.ui.isOpen(Window::Download));
     QWidget* download = t.ui.widget(Window::Download);
@@ -121,7 +136,7 @@ TEST(QtWindowsTest, AHugeAnnouncementIsShownShortened) {
     t.http.pages[kBulletinPage] = U8(u8"公告：（") + huge + U8(u8"）");
     MessageDismisser dismisser;
     t.ui.open(Window::Start);
-    t.ui.setText(Window::Start, "编辑框1", "C:\\cf");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "C:\\cf");
     ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; })) << "the announcement comes once its read ends";
     EXPECT_EQ(FromQString(dismisser.seen()[0].text), ShortenedForMessageBox(Utf8ToGbk(huge)));
     EXPECT_TRUE(dismisser.seen()[0].text.endsWith(ToQString("……")));
@@ -135,13 +150,13 @@ TEST(QtWindowsTest, ALabelLaysOutOnlyWhatItsWindowShows) {
     MessageDismisser announcement;
     t.ui.open(Window::Main);
     for (const Text& caption : {Text(16u << 20, '9'), Text(16u << 20, '\n'), Text(4u << 20, '\xce') + "\xac"}) {
-        t.ui.setText(Window::Main, "透明标签9", caption);
-        EXPECT_EQ(t.ui.text(Window::Main, "透明标签9"), caption);
-        auto* label = Control<QLabel>(t.ui, Window::Main, "透明标签9");
+        t.ui.setText(Window::Main, main_window::kZone1Recommendation, caption);
+        EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone1Recommendation), caption);
+        auto* label = Control<QLabel>(t.ui, Window::Main, main_window::kZone1Recommendation);
         EXPECT_LT(label->text().size(), 10000);
     }
-    t.ui.setText(Window::Main, "透明标签9", "1.0.331");
-    EXPECT_TRUE(Control<QLabel>(t.ui, Window::Main, "透明标签9")->text().contains(QStringLiteral("1.0.331")));
+    t.ui.setText(Window::Main, main_window::kZone1Recommendation, "1.0.331");
+    EXPECT_TRUE(Control<QLabel>(t.ui, Window::Main, main_window::kZone1Recommendation)->text().contains(QStringLiteral("1.0.331")));
 }
 
 TEST(QtWindowsTest, TimersTickWhileAMessageBoxIsOpen) {
@@ -149,17 +164,17 @@ TEST(QtWindowsTest, TimersTickWhileAMessageBoxIsOpen) {
     t.files.addFile("C:\\cf\\crossfire.exe");
     MessageDismisser dismisser;
     t.ui.open(Window::Start);
-    t.ui.setText(Window::Start, "编辑框1", "C:\\cf");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "C:\\cf");
     ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; }));  // MainWindow's announcement
     int ticks = 0;
-    QTimer* timer = t.ui.widget(Window::Main)->findChild<QTimer*>(ToQString("时钟1"));
+    QTimer* timer = t.ui.widget(Window::Main)->findChild<QTimer*>(ToQString(Text(main_window::kRefreshTimer)));
     ASSERT_NE(timer, nullptr);
     QObject::connect(timer, &QTimer::timeout, [&] { ++ticks; });
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 20);
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 20);
     dismisser.dismissWhen = [&] { return ticks >= 3; };
     t.ui.message("x");
     EXPECT_GE(ticks, 3);
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 0);
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
     EXPECT_FALSE(timer->isActive());
 }
 
@@ -170,17 +185,17 @@ TEST(QtWindowsTest, MainWindowAnnouncesThenItsTimerRefreshesTheRecommendations) 
     t.http.pages[kVersionsPage] = U8(u8"体验服三：1.0.3版本");
     MessageDismisser dismisser;
     t.ui.open(Window::Start);
-    t.ui.setText(Window::Start, "编辑框1", "C:\\cf");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "C:\\cf");
     ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; })) << "the announcement comes once its read ends";
     EXPECT_EQ(dismisser.seen()[0].text, ToQString("今晚维护"));
-    QTimer* timer = t.ui.widget(Window::Main)->findChild<QTimer*>(ToQString("时钟1"));
+    QTimer* timer = t.ui.widget(Window::Main)->findChild<QTimer*>(ToQString(Text(main_window::kRefreshTimer)));
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 3000);
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 10);  // not to wait three seconds
-    auto* zone3 = Control<QLabel>(t.ui, Window::Main, "透明标签6");
-    EXPECT_TRUE(WaitFor([&] { return t.ui.text(Window::Main, "透明标签6") == "1.0.3"; }));
-    EXPECT_EQ(t.ui.text(Window::Main, "透明标签9"), "");
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 10);  // not to wait three seconds
+    auto* zone3 = Control<QLabel>(t.ui, Window::Main, main_window::kZone3Recommendation);
+    EXPECT_TRUE(WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone3Recommendation) == "1.0.3"; }));
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone1Recommendation), "");
     EXPECT_TRUE(zone3->text().contains(QStringLiteral("1.0.3")));
 }
 

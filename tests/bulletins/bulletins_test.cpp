@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bulletins/sample_pages.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/utf8.h"
 
@@ -14,7 +15,6 @@ using testing::TestProgram;
 using testing::U8;
 using testing::kBulletin;
 using testing::kLabels;
-using testing::kTimer;
 using testing::kVersions;
 
 class BulletinsTest : public ::testing::Test {
@@ -27,10 +27,10 @@ protected:
         t.http.pages[testing::kVersionsPage] = versions;
         t.http.pages[testing::kBulletinPage] = bulletin;
     }
-    void OpenMain() { t.ui.type(Window::Start, "编辑框1", "C:\\cf"); }
+    void OpenMain() { t.ui.type(Window::Start, start_window::kClientDirField, "C:\\cf"); }
     std::vector<Text> Labels() {
         std::vector<Text> texts;
-        for (const char* label : kLabels) texts.push_back(t.ui.text(Window::Main, label));
+        for (std::string_view label : kLabels) texts.push_back(t.ui.text(Window::Main, label));
         return texts;
     }
     TestProgram t;
@@ -41,16 +41,16 @@ TEST_F(BulletinsTest, CreationAnnouncesThenStartsTheTimerThenDetects) {
     bool checkedDuringBox = false;
     t.ui.whileMessageShown = [&](const Text&) {
         checkedDuringBox = true;
-        EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 0);
-        EXPECT_EQ(t.ui.text(Window::Main, "透明标签1"), "请稍等，正在判断...") << "detection comes last";
+        EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 0);
+        EXPECT_EQ(t.ui.text(Window::Main, main_window::kZoneLine), "请稍等，正在判断...") << "detection comes last";
     };
     OpenMain();
     EXPECT_TRUE(checkedDuringBox);
     EXPECT_EQ(t.ui.messages, std::vector<Text>{"今晚八点维护"});
     EXPECT_EQ(t.state().AnnouncementText, "今晚八点维护");
     EXPECT_EQ(t.http.requests, std::vector<std::string>{testing::kBulletinPage}) << "the versions page waits for the first tick";
-    EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 3000);
-    EXPECT_NE(t.ui.text(Window::Main, "透明标签1"), "请稍等，正在判断...");
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
+    EXPECT_NE(t.ui.text(Window::Main, main_window::kZoneLine), "请稍等，正在判断...");
     EXPECT_EQ(Labels(), std::vector<Text>(4, "获取中...."));
 }
 
@@ -58,13 +58,13 @@ TEST_F(BulletinsTest, EachTickRereadsBothPagesAndRewritesTheLabels) {
     t.ui.open(Window::Start);
     OpenMain();
     t.http.requests.clear();
-    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
     EXPECT_EQ(t.http.requests, (std::vector<std::string>{testing::kVersionsPage, testing::kBulletinPage}));
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
     EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
 
     Serve(U8(u8"正服：2.0版本"), U8(u8"公告：（换了）手动补丁：（无）"));
-    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
     EXPECT_EQ(Labels(), (std::vector<Text>{"", "", "", "2.0"}));
     EXPECT_EQ(t.state().PatchLink, "无");
     EXPECT_EQ(t.state().AnnouncementText, "今晚八点维护") << "announced once per window";
@@ -75,10 +75,10 @@ TEST_F(BulletinsTest, EachTickRereadsBothPagesAndRewritesTheLabels) {
 TEST_F(BulletinsTest, LabelsFreezeOnceTheDownloadWindowIsOpenedFromMain) {
     t.ui.open(Window::Start);
     OpenMain();
-    t.ui.tick(Window::Main, kTimer);
-    t.ui.press(Window::Main, "超级链接框5");
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    t.ui.press(Window::Main, main_window::kDownloadLink);
     Serve(U8(u8"体验服一：9.9版本"), U8(u8"手动补丁：（http://new）"));
-    t.ui.tick(Window::Main, kTimer);  // a stopped timer does not tick
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);  // a stopped timer does not tick
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
     EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
     EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f") << "cut from the page as last read";
@@ -87,11 +87,11 @@ TEST_F(BulletinsTest, LabelsFreezeOnceTheDownloadWindowIsOpenedFromMain) {
 TEST_F(BulletinsTest, EveryNewMainWindowAnnouncesAgain) {
     t.ui.open(Window::Start);
     OpenMain();
-    t.ui.press(Window::Main, "超级链接框6");
+    t.ui.press(Window::Main, main_window::kBackToStartLink);
     Serve("", "");
     OpenMain();
     EXPECT_EQ(t.ui.messages, (std::vector<Text>{"今晚八点维护", ""})) << "an empty announcement is shown too";
-    EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 3000);
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
 }
 
 // The reads wait on the maker's server away from the windows: what they find is applied
@@ -114,17 +114,17 @@ TEST_F(BackgroundReadsTest, TheAnnouncementComesWhenItsReadEnds) {
     OpenMain();
     EXPECT_TRUE(t.ui.isOpen(Window::Main)) << "the window is there while the page is read";
     EXPECT_TRUE(t.ui.messages.empty());
-    EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 0);
-    EXPECT_EQ(t.ui.text(Window::Main, "透明标签1"), "请稍等，正在判断...");
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 0);
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kZoneLine), "请稍等，正在判断...");
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_EQ(t.ui.messages, std::vector<Text>{"今晚八点维护"});
-    EXPECT_EQ(t.ui.timerPeriod(Window::Main, kTimer), 3000);
-    EXPECT_NE(t.ui.text(Window::Main, "透明标签1"), "请稍等，正在判断...") << "detection follows the box";
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
+    EXPECT_NE(t.ui.text(Window::Main, main_window::kZoneLine), "请稍等，正在判断...") << "detection follows the box";
 }
 
 TEST_F(BackgroundReadsTest, AMainWindowClosedDuringItsReadGetsNothing) {
     OpenMain();
-    t.ui.press(Window::Main, "超级链接框6");
+    t.ui.press(Window::Main, main_window::kBackToStartLink);
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_TRUE(t.ui.messages.empty());
     EXPECT_EQ(t.state().BulletinPageText, "");
@@ -135,16 +135,16 @@ TEST_F(BackgroundReadsTest, AMainWindowClosedDuringItsReadGetsNothing) {
 TEST_F(BackgroundReadsTest, ATickWhileTheLastTicksReadsRunDoesNothing) {
     OpenMainAndAnnounce();
     t.http.requests.clear();
-    t.ui.tick(Window::Main, kTimer);
-    t.ui.tick(Window::Main, kTimer);
-    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
     EXPECT_EQ(Labels(), std::vector<Text>(4, "获取中....")) << "nothing is applied before the reads end";
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_FALSE(t.ui.finishWork()) << "the ticks that came meanwhile read nothing";
     EXPECT_EQ(t.http.requests, (std::vector<std::string>{testing::kVersionsPage, testing::kBulletinPage}));
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
     EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
-    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
     EXPECT_TRUE(t.ui.finishWork()) << "once applied, the next tick reads again";
 }
 
@@ -152,11 +152,11 @@ TEST_F(BackgroundReadsTest, ATickWhileTheLastTicksReadsRunDoesNothing) {
 // what a read still under way will bring.
 TEST_F(BackgroundReadsTest, ReadsUnderWayWhenTheTimerStopsAreDropped) {
     OpenMainAndAnnounce();
-    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
     ASSERT_TRUE(t.ui.finishWork());
     Serve(U8(u8"体验服一：9.9版本"), U8(u8"手动补丁：（http://new）一区最新完整版客户端下载地址：（http://new/1f）"));
-    t.ui.tick(Window::Main, kTimer);
-    t.ui.press(Window::Main, "超级链接框5");
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    t.ui.press(Window::Main, main_window::kDownloadLink);
     EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f");
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
@@ -166,37 +166,37 @@ TEST_F(BackgroundReadsTest, ReadsUnderWayWhenTheTimerStopsAreDropped) {
 
 TEST_F(BackgroundReadsTest, ANewMainWindowIsNotHeldUpByTheOldOnesReads) {
     OpenMainAndAnnounce();
-    t.ui.tick(Window::Main, kTimer);
-    t.ui.press(Window::Main, "超级链接框6");
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    t.ui.press(Window::Main, main_window::kBackToStartLink);
     OpenMain();
     ASSERT_TRUE(t.ui.finishWork());  // the old window's tick: dropped
     ASSERT_TRUE(t.ui.finishWork());  // the new window's announcement
     EXPECT_EQ(t.ui.messages, (std::vector<Text>{"今晚八点维护", "今晚八点维护"}));
     EXPECT_EQ(Labels(), std::vector<Text>(4, "获取中...."));
-    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
 }
 
 TEST_F(BulletinsTest, DownloadLinksFollowTheLinkRule) {
     struct Case {
-        const char* control;
+        std::string_view control;
         Text opened;         // what the press hands to the system, if anything
         Text message;        // what it shows instead
     } cases[] = {
-        {"超级链接框11", "http://dl.test/1f", ""},
-        {"超级链接框10", "http://dl.test/1q", ""},
-        {"超级链接框9", "http://dl.test/1b", ""},
-        {"超级链接框8", "http://dl.test/2f", ""},
-        {"超级链接框7", "http://dl.test/2q", ""},
-        {"超级链接框6", "", "目前暂时无该区的蓝钻下载器。"},
-        {"超级链接框1", "", "目前暂时无该区的完整版客户端下载。"},
-        {"超级链接框4", " 无", ""},  // only the exact text counts as none
-        {"超级链接框5", "", ""},     // the empty link is handed on; the system opens nothing
+        {download_window::kZone1FullClientLink, "http://dl.test/1f", ""},
+        {download_window::kZone1QqMemberLink, "http://dl.test/1q", ""},
+        {download_window::kZone1BlueDiamondLink, "http://dl.test/1b", ""},
+        {download_window::kZone2FullClientLink, "http://dl.test/2f", ""},
+        {download_window::kZone2QqMemberLink, "http://dl.test/2q", ""},
+        {download_window::kZone2BlueDiamondLink, "", "目前暂时无该区的蓝钻下载器。"},
+        {download_window::kZone3FullClientLink, "", "目前暂时无该区的完整版客户端下载。"},
+        {download_window::kZone3QqMemberLink, " 无", ""},     // only the exact text counts as none
+        {download_window::kZone3BlueDiamondLink, "", ""},     // the empty link is handed on; the system opens nothing
     };
     t.ui.open(Window::Start);
     OpenMain();
-    t.ui.press(Window::Main, "超级链接框5");
+    t.ui.press(Window::Main, main_window::kDownloadLink);
     t.ui.messages.clear();
     for (const Case& c : cases) {
         t.shell.opened.clear();
@@ -217,23 +217,23 @@ TEST_F(BulletinsTest, DownloadLinksFollowTheLinkRule) {
 TEST_F(BulletinsTest, DownloadWindowShowsTheLinksOfTheBulletinLastReadWhenItOpened) {
     t.ui.open(Window::Start);
     OpenMain();
-    t.ui.press(Window::Main, "超级链接框5");
+    t.ui.press(Window::Main, main_window::kDownloadLink);
     Serve(kVersions, U8(u8"一区最新完整版客户端下载地址：（http://dl.test/newer）"));
-    t.ui.press(Window::Main, "超级链接框6");  // back, and a new main window reads the newer page
+    t.ui.press(Window::Main, main_window::kBackToStartLink);  // back, and a new main window reads the newer page
     OpenMain();
-    t.ui.tick(Window::Main, kTimer);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
     ASSERT_TRUE(t.ui.isOpen(Window::Download));
-    t.ui.press(Window::Download, "超级链接框11");
+    t.ui.press(Window::Download, download_window::kZone1FullClientLink);
     t.ui.closeBox(Window::Download);
-    t.ui.press(Window::Main, "超级链接框5");
-    t.ui.press(Window::Download, "超级链接框11");
+    t.ui.press(Window::Main, main_window::kDownloadLink);
+    t.ui.press(Window::Download, download_window::kZone1FullClientLink);
     EXPECT_EQ(t.shell.opened, (std::vector<Text>{"http://dl.test/1f", "http://dl.test/newer"}));
 }
 
 TEST_F(BulletinsTest, DownloadWindowBeforeAnyReadHasEmptyLinks) {
     t.ui.open(Window::Start);
-    t.ui.press(Window::Start, "超级链接框5");
-    t.ui.press(Window::Download, "超级链接框6");
+    t.ui.press(Window::Start, start_window::kDownloadLink);
+    t.ui.press(Window::Download, download_window::kZone2BlueDiamondLink);
     EXPECT_TRUE(t.http.requests.empty()) << "the download window reads nothing itself";
     EXPECT_EQ(t.shell.opened, std::vector<Text>{""});
     EXPECT_TRUE(t.ui.messages.empty());
@@ -243,16 +243,16 @@ TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
     t.ui.open(Window::Start);
     OpenMain();
     t.ui.messages.clear();
-    t.ui.press(Window::Main, "超级链接框2");
+    t.ui.press(Window::Main, main_window::kUpgradePatchLink);
     EXPECT_EQ(t.shell.opened, std::vector<Text>{""}) << "no tick yet: the empty link";
-    t.ui.tick(Window::Main, kTimer);
-    t.ui.press(Window::Main, "超级链接框2");
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    t.ui.press(Window::Main, main_window::kUpgradePatchLink);
     EXPECT_EQ(t.shell.opened.back(), "http://dl.test/patch.exe");
     Serve(kVersions, U8(u8"手动补丁：（无）"));
-    t.ui.tick(Window::Main, kTimer);
-    t.ui.press(Window::Main, "超级链接框2");
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    t.ui.press(Window::Main, main_window::kUpgradePatchLink);
     EXPECT_EQ(t.ui.messages, std::vector<Text>{"目前暂时无手动补丁下载。"});
-    t.ui.click(Window::Main, "图形按钮1");
+    t.ui.click(Window::Main, main_window::kGroupJoinButton);
     EXPECT_EQ(t.shell.opened.back(), Text(kGroupJoinPage));
     EXPECT_EQ(t.shell.opened.size(), 3u);
 }

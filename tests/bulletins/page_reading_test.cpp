@@ -4,6 +4,7 @@
 #include "bulletins/bulletins.h"
 #include "bulletins/sample_pages.h"
 #include "platform/linux/linux_platform.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/page_server.h"
 #include "support/utf8.h"
@@ -15,7 +16,6 @@ using testing::TestProgram;
 using testing::U8;
 using testing::kBulletin;
 using testing::kLabels;
-using testing::kTimer;
 using testing::kVersions;
 
 // The pages as they come over the wire, read by the real reader from a local server.
@@ -50,10 +50,10 @@ TEST(PageReadingTest, EdgeCasesOfRealPages) {
         t.program.pages = {server.url("/versions"), server.url("/bulletin")};
         t.files.addFile("C:\\cf\\crossfire.exe");
         t.ui.open(Window::Start);
-        t.ui.type(Window::Start, "编辑框1", "C:\\cf");
-        t.ui.tick(Window::Main, kTimer);
+        t.ui.type(Window::Start, start_window::kClientDirField, "C:\\cf");
+        t.ui.tick(Window::Main, main_window::kRefreshTimer);
         std::vector<Text> labels;
-        for (const char* label : kLabels) labels.push_back(t.ui.text(Window::Main, label));
+        for (std::string_view label : kLabels) labels.push_back(t.ui.text(Window::Main, label));
         EXPECT_EQ(labels, c.labels) << c.name;
         EXPECT_EQ(t.ui.messages, std::vector<Text>{c.announcement}) << c.name;
         EXPECT_EQ(t.state().PatchLink, c.patch) << c.name;
@@ -69,10 +69,10 @@ TEST(PageReadingTest, AnUnreachableServerEmptiesEverything) {
     t.program.pages = {dead + "versions", dead + "bulletin"};
     t.files.addFile("C:\\cf\\crossfire.exe");
     t.ui.open(Window::Start);
-    t.ui.type(Window::Start, "编辑框1", "C:\\cf");
+    t.ui.type(Window::Start, start_window::kClientDirField, "C:\\cf");
     EXPECT_EQ(t.ui.messages, std::vector<Text>{""});
-    t.ui.tick(Window::Main, kTimer);
-    for (const char* label : kLabels) EXPECT_EQ(t.ui.text(Window::Main, label), "") << label;
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    for (std::string_view label : kLabels) EXPECT_EQ(t.ui.text(Window::Main, label), "") << label;
     EXPECT_EQ(t.state().PatchLink, "");
 }
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "program/controls.h"
 #include "support/utf8.h"
 
 namespace zonvex::testing {
 
-inline const char* const kLabels[] = {"透明标签9", "透明标签8", "透明标签6", "透明标签7"};  // top to bottom
-inline constexpr std::string_view kTimer = "时钟1";
+inline constexpr std::string_view kLabels[] = {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
+                                               main_window::kZone3Recommendation,
+                                               main_window::kLiveRecommendation};  // top to bottom
 
 // Pages as the maker publishes them: UTF-8.
 inline const std::string kVersions = U8(u8"<p>体验服一：1.0.301版本</p><p>体验服二：1.0.302版本</p>"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/install_paths.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 
 namespace zonvex {
@@ -37,8 +38,8 @@ protected:
     }
     void SetDirServer(std::string_view bytes) { t.files.addFile(kDir + Text(kDirServerSuffix), std::string(bytes)); }
     void SetVersion(const std::string& version) { t.files.addFile(kDir + Text(kVersionDataSuffix), VersionData(version)); }
-    Text ZoneLine() { return t.ui.text(Window::Main, "透明标签1"); }
-    Text VersionLine() { return t.ui.text(Window::Main, "透明标签2"); }
+    Text ZoneLine() { return t.ui.text(Window::Main, main_window::kZoneLine); }
+    Text VersionLine() { return t.ui.text(Window::Main, main_window::kVersionLine); }
     TestProgram t;
 };
 

@@ -23,6 +23,7 @@
 #include "client_config/stamp.h"
 #include "client_config/switch_zone.h"
 #include "platform/linux/linux_platform.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -62,11 +63,13 @@ struct Installation {
         for (const char* file : kFiles) folder.write(std::string("fs/cf/RUDE/") + file, "the client's own");
         program.state.ClientDir = linux_platform::PathText((small.path / "cf").string());
         ui.open(Window::Main);
-        for (const char* label : {"透明标签9", "透明标签8", "透明标签6", "透明标签7"}) ui.setText(Window::Main, label, "");
+        for (std::string_view label : {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
+                                       main_window::kZone3Recommendation, main_window::kLiveRecommendation})
+            ui.setText(Window::Main, label, "");
     }
 
     void Switch(const Target& target) {
-        ui.setText(Window::Main, "编辑框2", target.version);
+        ui.setText(Window::Main, main_window::kVersionField, target.version);
         SwitchZone(program, target.zone);
     }
     fs::path File(const char* name) const { return small.path / "cf/RUDE" / name; }

@@ -7,6 +7,7 @@
 #include "client_config/zone_profiles.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/wine_prefixes.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
@@ -30,12 +31,12 @@ TEST(SwitchZoneTest, AMissingLauncherStillSwitches) {
     in.dir.write("cf/crossfire.exe", "");
     in.dir.mkdir("cf/RUDE/config");
     in.ui.open(Window::Start);
-    in.ui.type(Window::Start, "编辑框1", linux_platform::PathText((in.dir.path() / "cf").string()));
+    in.ui.type(Window::Start, start_window::kClientDirField, linux_platform::PathText((in.dir.path() / "cf").string()));
     in.http.pages[testing::kVersionsPage] = U8(u8"体验服一：1.0.1版本体验服二：1.0.2版本体验服三：1.0.3版本正服：1.0.0版本");
-    in.ui.tick(Window::Main, "时钟1");
+    in.ui.tick(Window::Main, main_window::kRefreshTimer);
     in.ui.messages.clear();
-    in.ui.type(Window::Main, "编辑框2", "9.9.9");
-    in.ui.click(Window::Main, "按钮2");
+    in.ui.type(Window::Main, main_window::kVersionField, "9.9.9");
+    in.ui.click(Window::Main, main_window::kZone1Button);
     EXPECT_EQ(in.ui.messages, std::vector<Text>{"已成功转换到体验服一区！"});
     EXPECT_EQ(testing::ReadFile(in.dir.path() / "cf/RUDE/mmog_data.xml"), StampedVersionData("9.9.9"));
     EXPECT_EQ(testing::ReadFile(in.dir.path() / "cf/RUDE/config/dirserver.xml"), FilesOf(ZoneProfile::TestZone1).dirServer);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client_config/stamp.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/utf8.h"
 
@@ -16,7 +17,8 @@ const Text kDir = "C:\\cf";
 const Text kExe = kDir + "\\crossfire.exe";
 const Text kPaths[] = {kDir + "\\RUDE\\config\\dirserver.xml", kDir + "\\RUDE\\config\\VersionServerConfig.xml",
                        kDir + "\\RUDE\\mmog_data.xml"};
-const char* const kButtons[] = {"按钮2", "按钮3", "按钮4", "按钮5"};  // zones 1, 2, 3, live
+constexpr std::string_view kButtons[] = {main_window::kZone1Button, main_window::kZone2Button,
+                                        main_window::kZone3Button, main_window::kLiveButton};  // zones 1, 2, 3, live
 const char* const kSuccess[] = {"已成功转换到体验服一区！", "已成功转换到体验服二区！", "已成功转换到体验服三区！",
                                 "已成功还原到正服！"};
 const char* const kSpoken[] = {"恭喜您已经成功转换到体验服一区", "恭喜您已经成功转换到体验服二区",
@@ -32,17 +34,17 @@ struct Switching {
         t.files.addFile(kExe);
         for (const Text& path : kPaths) t.files.addFile(path, "old");
         t.ui.open(Window::Start);
-        t.ui.type(Window::Start, "编辑框1", kDir);
+        t.ui.type(Window::Start, start_window::kClientDirField, kDir);
         t.ui.messages.clear();
         t.events.clear();
     }
     void Recommend(const std::string& versionsPage = kRecommended) {
         t.http.pages[testing::kVersionsPage] = versionsPage;
-        t.ui.tick(Window::Main, "时钟1");
+        t.ui.tick(Window::Main, main_window::kRefreshTimer);
     }
-    void Type(const Text& version) { t.ui.type(Window::Main, "编辑框2", version); }
+    void Type(const Text& version) { t.ui.type(Window::Main, main_window::kVersionField, version); }
     void Click() { t.ui.click(Window::Main, kButtons[index()]); }
-    Text Field() { return t.ui.text(Window::Main, "编辑框2"); }
+    Text Field() { return t.ui.text(Window::Main, main_window::kVersionField); }
     std::vector<std::string> Files() {
         std::vector<std::string> files;
         for (const Text& path : kPaths) files.push_back(t.files.read(path).value_or("(missing)"));
@@ -80,7 +82,7 @@ TEST(SwitchZoneTest, ATypedVersionIsSwitchedToSilently) {
         EXPECT_EQ(s.Files(), s.Switched("9.9.9")) << s.index();
         EXPECT_EQ(s.Field(), "");
         EXPECT_EQ(s.t.events, (std::vector<std::string>{"start C:\\cf\\QQLogin.exe", "message " + Text(kSuccess[s.index()])}));
-        EXPECT_EQ(s.t.ui.text(Window::Main, "透明标签2"), "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端版本号为：9.9.9");
+        EXPECT_EQ(s.t.ui.text(Window::Main, main_window::kVersionLine), "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端版本号为：9.9.9");
     }
 }
 
@@ -92,7 +94,7 @@ TEST(SwitchZoneTest, AnEmptyFieldTakesTheRecommendationAndCongratulates) {
         Text versionLineWhenSpoken;
         s.t.voice.log = [&](const std::string& e) {
             s.t.events.push_back(e);
-            versionLineWhenSpoken = s.t.ui.text(Window::Main, "透明标签2");
+            versionLineWhenSpoken = s.t.ui.text(Window::Main, main_window::kVersionLine);
         };
         s.Click();
         const Text version = recommended[s.index()];
@@ -208,13 +210,13 @@ TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysSo) {
         s.Recommend();
         c.arrange(s.t.files);
         auto before = s.t.files.files;
-        s.t.ui.setText(Window::Main, "透明标签1", "before");
+        s.t.ui.setText(Window::Main, main_window::kZoneLine, "before");
         s.Type("3.3");
         s.Click();
         EXPECT_EQ(s.t.files.files, before) << c.name;
         EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kFailed}) << c.name;
         EXPECT_EQ(s.Field(), "3.3") << c.name;
-        EXPECT_EQ(s.t.ui.text(Window::Main, "透明标签1"), "before") << "not detected again: " << c.name;
+        EXPECT_EQ(s.t.ui.text(Window::Main, main_window::kZoneLine), "before") << "not detected again: " << c.name;
         EXPECT_TRUE(s.t.starter.started.empty()) << c.name;
     }
 }

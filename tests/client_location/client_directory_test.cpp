@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "program/controls.h"
 #include "support/fake_platform.h"
 
 namespace zonvex {
 namespace {
 
 using testing::TestProgram;
-
-constexpr std::string_view kEdit = "编辑框1";
 
 class ClientDirectoryTest : public ::testing::Test {
 protected:
@@ -25,10 +24,10 @@ protected:
 TEST_F(ClientDirectoryTest, TypingAcceptsTheFirstFolderThatHoldsTheClient) {
     const Text folder = "D:\\我的游戏\\穿越火线";
     for (size_t n = 1; n < folder.size(); ++n) {
-        t.ui.type(Window::Start, kEdit, folder.substr(0, n));
+        t.ui.type(Window::Start, start_window::kClientDirField, folder.substr(0, n));
         ASSERT_TRUE(t.ui.isOpen(Window::Start)) << n;
     }
-    t.ui.type(Window::Start, kEdit, folder);
+    t.ui.type(Window::Start, start_window::kClientDirField, folder);
     EXPECT_EQ(t.state().ClientDir, folder);
     EXPECT_TRUE(t.ui.isOpen(Window::Main));
     EXPECT_FALSE(t.ui.isOpen(Window::Start));
@@ -53,20 +52,20 @@ TEST_F(ClientDirectoryTest, CheckCases) {
         TestProgram p;
         p.files = t.files;
         p.ui.open(Window::Start);
-        p.ui.type(Window::Start, kEdit, c.typed);
+        p.ui.type(Window::Start, start_window::kClientDirField, c.typed);
         EXPECT_EQ(p.ui.isOpen(Window::Main), c.accepted) << c.name;
         EXPECT_EQ(p.state().ClientDir, c.accepted ? c.typed : Text()) << c.name;
-        EXPECT_EQ(p.ui.text(Window::Start, kEdit), c.accepted ? Text() : c.typed) << c.name;
+        EXPECT_EQ(p.ui.text(Window::Start, start_window::kClientDirField), c.accepted ? Text() : c.typed) << c.name;
     }
 }
 
 TEST_F(ClientDirectoryTest, BrowseWritesTheChosenFolderOrClearsTheBox) {
-    t.ui.type(Window::Start, kEdit, "abc");
-    t.ui.click(Window::Start, "按钮1");  // cancelled
-    EXPECT_EQ(t.ui.text(Window::Start, kEdit), "");
+    t.ui.type(Window::Start, start_window::kClientDirField, "abc");
+    t.ui.click(Window::Start, start_window::kBrowseButton);  // cancelled
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "");
     EXPECT_EQ(t.ui.browsePrompts, std::vector<Text>{"请选择CF安装目录 务必正确选择"});
     t.ui.browseAnswers = {Text("D:\\我的游戏\\穿越火线")};
-    t.ui.click(Window::Start, "按钮1");
+    t.ui.click(Window::Start, start_window::kBrowseButton);
     EXPECT_EQ(t.state().ClientDir, Text("D:\\我的游戏\\穿越火线"));
 }
 
@@ -88,11 +87,11 @@ TEST_F(ClientDirectoryTest, RegistryLookup) {
         p.files = t.files;
         p.registry.value = c.value;
         p.ui.open(Window::Start);
-        p.ui.press(Window::Start, "超级链接框1");
+        p.ui.press(Window::Start, start_window::kRegistryLookupLink);
         EXPECT_EQ(p.registry.lookups, std::vector<Text>{"Software\\Tencent\\CrossFire|install"});
         EXPECT_EQ(p.ui.isOpen(Window::Main), c.accepted) << c.name;
         if (c.accepted) EXPECT_EQ(p.state().ClientDir, Text("D:\\我的游戏\\穿越火线")) << c.name;
-        else EXPECT_EQ(p.ui.text(Window::Start, kEdit), c.expected) << c.name;
+        else EXPECT_EQ(p.ui.text(Window::Start, start_window::kClientDirField), c.expected) << c.name;
     }
 }
 
@@ -126,13 +125,13 @@ TEST_F(ClientDirectoryTest, RunningClientSearch) {
         p.processes.failSnapshotFrom = c.failSnapshotFrom;
         p.processes.goneFrom = c.goneFrom;
         p.ui.open(Window::Start);
-        p.ui.type(Window::Start, kEdit, "abc");
-        p.ui.press(Window::Start, "超级链接框2");
+        p.ui.type(Window::Start, start_window::kClientDirField, "abc");
+        p.ui.press(Window::Start, start_window::kRunningClientSearchLink);
         if (c.box == "accepted") {
             EXPECT_EQ(p.state().ClientDir, Text("D:\\我的游戏\\穿越火线\\")) << c.name;
         } else {
             EXPECT_TRUE(p.ui.isOpen(Window::Start)) << c.name;
-            EXPECT_EQ(p.ui.text(Window::Start, kEdit), c.box) << c.name;
+            EXPECT_EQ(p.ui.text(Window::Start, start_window::kClientDirField), c.box) << c.name;
         }
         EXPECT_EQ(p.ui.messages, c.messages) << c.name;
     }

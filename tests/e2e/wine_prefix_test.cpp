@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/linux/linux_platform.h"
+#include "program/controls.h"
 #include "support/fake_home.h"
 #include "support/fake_platform.h"
 
@@ -105,12 +106,12 @@ TEST_F(WinePrefixTest, AClientInALutrisPrefixIsFoundAndItsLauncherStartsThere) {
     std::replace(folder.begin(), folder.end(), '/', '\\');
 
     p.ui.open(Window::Start);
-    p.ui.press(Window::Start, "超级链接框1");
+    p.ui.press(Window::Start, start_window::kRegistryLookupLink);
     EXPECT_EQ(p.program.state.ClientDir, folder) << "the registry's value, expanded in its prefix";
     EXPECT_TRUE(p.ui.isOpen(Window::Main));
 
     p.ui.open(Window::Start);
-    p.ui.press(Window::Start, "超级链接框2");
+    p.ui.press(Window::Start, start_window::kRunningClientSearchLink);
     EXPECT_EQ(p.program.state.ClientDir, folder + "\\") << "the running client's folder";
 
     // 5. Switching ends by starting the launcher: in the client's prefix, with its manager's Wine.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program/controls.h"
 #include "support/fake_platform.h"
 
 namespace zonvex {
@@ -95,8 +96,8 @@ TEST(AttachSkinTest, ALibraryBesideTheProgramThatCannotBeUsedGivesWayToThePrivat
             ASSERT_EQ(t.skin.attached.size(), 1u) << c.name;
             EXPECT_EQ(t.skin.attached[0], Bytes(BuiltInSkin(8))) << c.name;
             // The next StartWindow uses the library already loaded.
-            t.ui.type(Window::Start, "编辑框1", "C:\\cf");
-            t.ui.press(Window::Main, "超级链接框6");
+            t.ui.type(Window::Start, start_window::kClientDirField, "C:\\cf");
+            t.ui.press(Window::Main, main_window::kBackToStartLink);
             EXPECT_EQ(t.skin.attached.size(), 2u) << c.name;
             EXPECT_EQ(t.skin.privateCopies.size(), 1u) << c.name;
         }
@@ -126,8 +127,8 @@ TEST(AttachSkinTest, EveryStartWindowAttachesAgainWithoutLoadingAgain) {
     t.files.addDirectory("C:\\Zonvex");
     t.files.addFile("C:\\cf\\crossfire.exe");
     t.ui.open(Window::Start);
-    t.ui.type(Window::Start, "编辑框1", "C:\\cf");
-    t.ui.press(Window::Main, "超级链接框6");
+    t.ui.type(Window::Start, start_window::kClientDirField, "C:\\cf");
+    t.ui.press(Window::Main, main_window::kBackToStartLink);
     ASSERT_TRUE(t.ui.isOpen(Window::Start));
     EXPECT_EQ(t.skin.attached.size(), 2u);
     EXPECT_EQ(t.skin.loads.size(), 1u);

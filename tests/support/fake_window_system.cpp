@@ -3,7 +3,15 @@
 
 #include <stdexcept>
 
+#include "platform/required_control.h"
+
 namespace zonvex::testing {
+
+void FakeWindowSystem::require(Window w, std::string_view control) const {
+    for (const auto& layout : layouts_)
+        if (layout.window == w && !layout.control(control))
+            throw std::logic_error(UnknownControlMessage(layout, control));
+}
 
 void FakeWindowSystem::runEvent(const std::function<void()>& event) {
     ++depth_;
@@ -26,6 +34,7 @@ void FakeWindowSystem::runEvent(const std::function<void()>& event) {
 
 bool FakeWindowSystem::runInBackground(Window w, std::string_view control, std::function<void()> work,
                                        std::function<void()> apply) {
+    if (!control.empty()) require(w, control);
     return isOpen(w) && background_.start(w, control, std::move(work), std::move(apply));
 }
 
@@ -51,6 +60,7 @@ void FakeWindowSystem::open(Window w) {
 }
 
 Text FakeWindowSystem::text(Window w, std::string_view control) const {
+    require(w, control);
     auto win = windows_.find(w);
     if (win == windows_.end()) return {};
     auto c = win->second.find(control);
@@ -58,6 +68,7 @@ Text FakeWindowSystem::text(Window w, std::string_view control) const {
 }
 
 void FakeWindowSystem::setText(Window w, std::string_view control, const Text& text) {
+    require(w, control);
     auto win = windows_.find(w);
     if (win == windows_.end()) return;
     auto c = win->second.find(control);
@@ -70,12 +81,14 @@ void FakeWindowSystem::setText(Window w, std::string_view control, const Text& t
 }
 
 void FakeWindowSystem::setTimerPeriod(Window w, std::string_view timer, int ms) {
+    require(w, timer);
     if (!windows_.contains(w)) return;
     timers_[{w, std::string(timer)}] = ms > 0 ? ms : 0;
     if (ms <= 0) background_.timerStopped(w, timer);
 }
 
 int FakeWindowSystem::timerPeriod(Window w, std::string_view timer) const {
+    require(w, timer);
     auto it = timers_.find({w, std::string(timer)});
     return it == timers_.end() ? 0 : it->second;
 }
@@ -101,6 +114,7 @@ void FakeWindowSystem::type(Window w, std::string_view control, const Text& text
 }
 
 void FakeWindowSystem::fire(Window w, std::string_view control, Event e) {
+    require(w, control);
     if (!windows_.contains(w)) return;
     if (e == Event::Tick && timerPeriod(w, control) == 0) return;  // a stopped timer does not tick
     runEvent([&] { dispatch_(w, control, e); });

@@ -58,6 +58,9 @@ public:
     std::function<void(const std::string&)> log;
 
 private:
+    // A control the window's layout does not have is a mistake in the program or the test:
+    // it throws, where the real window systems abort, so a test can expect it.
+    void require(Window w, std::string_view control) const;
     void fire(Window w, std::string_view control, Event e);
     void runEvent(const std::function<void()>& event);
 

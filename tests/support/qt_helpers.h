@@ -53,9 +53,9 @@ struct QtTestProgram : FakeServices {
 };
 
 template <typename T>
-T* Control(qt::QtWindowSystem& ui, Window w, const Text& name) {
+T* Control(qt::QtWindowSystem& ui, Window w, std::string_view name) {
     QWidget* top = ui.widget(w);
-    return top ? top->findChild<T*>(qt::ToQString(name)) : nullptr;
+    return top ? top->findChild<T*>(qt::ToQString(Text(name))) : nullptr;
 }
 
 // Runs the event loop (timers and deferred deletes included) until the condition holds

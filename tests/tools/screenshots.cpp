@@ -16,6 +16,7 @@
 
 #include "client_config/stamp.h"
 #include "platform/install_paths.h"
+#include "program/controls.h"
 #include "skin/skin.h"
 #include "support/qt_helpers.h"
 #include "support/temp_dir.h"
@@ -92,12 +93,12 @@ int main(int argc, char** argv) {
     // detection after it), then for the recommendations of the first tick.
     auto openMain = [&](const Text& dir) {
         const int before = boxes;
-        t.ui.setText(Window::Start, "编辑框1", dir);
+        t.ui.setText(Window::Start, start_window::kClientDirField, dir);
         WaitFor([&] { return boxes > before && !QApplication::activeModalWidget(); });
     };
     openMain("C:\\游戏\\穿越火线");
-    Dispatch(t.program, Window::Main, "时钟1", Event::Tick);
-    WaitFor([&] { return t.ui.text(Window::Main, "透明标签9") != "获取中...."; });
+    Dispatch(t.program, Window::Main, main_window::kRefreshTimer, Event::Tick);
+    WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone1Recommendation) != "获取中...."; });
     save(Window::Main, "main");
     t.ui.open(Window::Download);
     save(Window::Download, "download");
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
         const Text dir = "C:\\游戏\\穿越火线";
         t.files.addFile(dir + Text(kDirServerSuffix), std::string(FilesOf(zone).dirServer));
         t.files.addFile(dir + Text(kVersionDataSuffix), StampedVersionData("1.0.3" + std::to_string(static_cast<int>(zone))));
-        t.ui.setTimerPeriod(Window::Main, "时钟1", 0);
+        t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
         t.ui.open(Window::Start);
         t.ui.close(Window::Main);
         WaitFor([&] { return !t.ui.isOpen(Window::Main); });

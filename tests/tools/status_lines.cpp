@@ -6,6 +6,7 @@
 
 #include "client_config/detection.h"
 #include "platform/linux/linux_platform.h"
+#include "program/controls.h"
 #include "support/fake_platform.h"
 
 using namespace zonvex;
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     program.state.ClientDir = Utf8ToGbk(argv[1]);
     ui.open(Window::Main);
     DetectLocalClient(program);
-    for (const char* line : {"透明标签1", "透明标签2"})
+    for (std::string_view line : {main_window::kZoneLine, main_window::kVersionLine})
         std::printf("%s\n", GbkToUtf8(ui.text(Window::Main, line)).c_str());
     return 0;
 }

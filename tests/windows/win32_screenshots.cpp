@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/win32/win32_window_system.h"
+#include "program/controls.h"
 #include "skin/skin.h"
 #include "support/fake_platform.h"
 #include "windows/win32_test_helpers.h"
@@ -153,9 +154,9 @@ int main(int argc, char** argv) {
     };
     ui.open(Window::Start);
     save(Window::Start, L"start");
-    ui.setText(Window::Start, "编辑框1", "C:\\游戏\\穿越火线");  // the announcement box comes first
+    ui.setText(Window::Start, start_window::kClientDirField, "C:\\游戏\\穿越火线");  // the announcement box comes first
     Pump(100);
-    Dispatch(instance, Window::Main, "时钟1", Event::Tick);  // the recommendations of the first tick
+    Dispatch(instance, Window::Main, main_window::kRefreshTimer, Event::Tick);  // the recommendations of the first tick
     save(Window::Main, L"main");
     ui.open(Window::Download);
     save(Window::Download, L"download");

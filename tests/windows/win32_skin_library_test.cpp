@@ -9,6 +9,7 @@
 
 #include "app/layouts.h"
 #include "platform/win32/win32_window_system.h"
+#include "program/controls.h"
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"
 #include "skin/skin.h"
@@ -79,7 +80,7 @@ TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNoth
     ASSERT_NE(BuiltLibrary(), nullptr) << "SkinH_EL.dll or its SkinH_AttachRes";
     win32::Win32WindowSystem ui(Layouts(), [](Window, std::string_view, Event) {});
     ui.open(Window::Start);
-    const Painted plain = Look(ui, Window::Start, "透明标签1", "按钮1");
+    const Painted plain = Look(ui, Window::Start, start_window::kQuestionLabel, start_window::kBrowseButton);
     EXPECT_FALSE(plain.buttonSkinned);
 
     // Damaged skins, before any skin and after one: refused, and the look stays.
@@ -100,7 +101,7 @@ TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNoth
     for (const auto& skin : damaged) EXPECT_EQ(AttachBytes(skin), 0);
     EXPECT_EQ(BuiltLibrary()(nullptr, 100, "", 0, 0, 0), 0);
     EXPECT_EQ(BuiltLibrary()(good.data(), -1, "", 0, 0, 0), 0);
-    const Painted afterDamage = Look(ui, Window::Start, "透明标签1", "按钮1");
+    const Painted afterDamage = Look(ui, Window::Start, start_window::kQuestionLabel, start_window::kBrowseButton);
     EXPECT_EQ(afterDamage.pixel, plain.pixel);
     EXPECT_EQ(afterDamage.labelText, plain.labelText);
     EXPECT_FALSE(afterDamage.buttonSkinned);
@@ -108,14 +109,14 @@ TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNoth
     // Every built-in skin attaches; the last one attached is skin 8.
     for (int n = 1; n <= kBuiltInSkinCount; ++n) EXPECT_EQ(AttachBytes(Skin(n)), 1) << "skin " << n;
     EXPECT_EQ(AttachBytes(good, 30, -20, 10), 1);
-    const Painted shifted = Look(ui, Window::Start, "透明标签1", "按钮1");
+    const Painted shifted = Look(ui, Window::Start, start_window::kQuestionLabel, start_window::kBrowseButton);
     EXPECT_EQ(AttachBytes(good), 1);
 
     auto content = skin::Unpack(good);
     ASSERT_TRUE(content);
     auto parsed = skin::Parse(*content);
     ASSERT_TRUE(parsed);
-    const Painted skinned = Look(ui, Window::Start, "透明标签1", "按钮1");
+    const Painted skinned = Look(ui, Window::Start, start_window::kQuestionLabel, start_window::kBrowseButton);
     EXPECT_EQ(skinned.pixel, PicturePixel(*parsed, 2, 2)) << "the window open before the skin";
     EXPECT_EQ(skinned.labelText, ToColor(parsed->text));
     EXPECT_TRUE(skinned.buttonSkinned);
@@ -123,7 +124,7 @@ TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNoth
 
     // A window opened later, and a hyperlink in it.
     ui.open(Window::Main);
-    const Painted later = Look(ui, Window::Main, "超级链接框3", "按钮2");
+    const Painted later = Look(ui, Window::Main, main_window::kVersionsPageLink, main_window::kZone1Button);
     EXPECT_EQ(later.pixel, PicturePixel(*parsed, 2, 2));
     EXPECT_EQ(later.labelText, ToColor(parsed->link));
     EXPECT_TRUE(later.buttonSkinned);
@@ -150,7 +151,7 @@ TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNoth
 
     // Damaged after a good one: refused, the look of skin 8 stays.
     for (const auto& skin : damaged) EXPECT_EQ(AttachBytes(skin), 0);
-    const Painted kept = Look(ui, Window::Main, "超级链接框3", "按钮2");
+    const Painted kept = Look(ui, Window::Main, main_window::kVersionsPageLink, main_window::kZone1Button);
     EXPECT_EQ(kept.pixel, later.pixel);
     EXPECT_EQ(kept.labelText, later.labelText);
 }

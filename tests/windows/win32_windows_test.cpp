@@ -14,6 +14,7 @@
 #include "app/layouts.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/windows_platform.h"
+#include "program/controls.h"
 #include "windows/win32_test_helpers.h"
 
 namespace zonvex {
@@ -24,6 +25,7 @@ using windows_platform::Wide;
 using win32::Win32WindowSystem;
 
 struct Seen {
+    Seen(Window w, std::string_view c, Event e) : window(w), control(c), event(e) {}
     Window window;
     std::string control;
     Event event;
@@ -132,47 +134,47 @@ TEST(Win32WindowsTest, EveryWindowIsBuiltFromItsTable) {
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     // Seven lines twelve pixels apart fill the label the layout gives them.
-    RECT rows = PlaceInParent(t.ui.control(Window::Main, "透明标签10"));
+    RECT rows = PlaceInParent(t.ui.control(Window::Main, main_window::kRecommendationCaptions));
     EXPECT_EQ(rows.bottom - rows.top, t.ui.scale(88));
 }
 
 TEST(Win32WindowsTest, WritingAnEditBoxRaisesItsChangeOnceAsTypingDoes) {
     Recorder t;
     t.ui.open(Window::Start);
-    const Seen changed{Window::Start, "编辑框1", Event::TextChanged};
-    t.ui.setText(Window::Start, "编辑框1", "D:\\穿越火线");
+    const Seen changed{Window::Start, start_window::kClientDirField, Event::TextChanged};
+    t.ui.setText(Window::Start, start_window::kClientDirField, "D:\\穿越火线");
     EXPECT_EQ(t.count(changed), 1u);
-    EXPECT_EQ(t.ui.text(Window::Start, "编辑框1"), "D:\\穿越火线");
-    t.ui.setText(Window::Start, "编辑框1", "D:\\穿越火线");
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "D:\\穿越火线");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "D:\\穿越火线");
     EXPECT_EQ(t.count(changed), 2u) << "the same text again still counts";
-    t.ui.setText(Window::Start, "编辑框1", "");
+    t.ui.setText(Window::Start, start_window::kClientDirField, "");
     EXPECT_EQ(t.count(changed), 3u);
     // Typing: the edit box's own notification.
-    SendMessageW(t.ui.control(Window::Start, "编辑框1"), WM_CHAR, L'c', 1);
-    SendMessageW(t.ui.control(Window::Start, "编辑框1"), WM_CHAR, L'盘', 1);
+    SendMessageW(t.ui.control(Window::Start, start_window::kClientDirField), WM_CHAR, L'c', 1);
+    SendMessageW(t.ui.control(Window::Start, start_window::kClientDirField), WM_CHAR, L'盘', 1);
     EXPECT_EQ(t.count(changed), 5u);
-    EXPECT_EQ(t.ui.text(Window::Start, "编辑框1"), "c盘");
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "c盘");
     // A character GBK lacks reads back as "?", as the ANSI functions give it.
-    SetWindowTextW(t.ui.control(Window::Start, "编辑框1"), L"\U0001F600x");
-    EXPECT_EQ(t.ui.text(Window::Start, "编辑框1"), "?x");
+    SetWindowTextW(t.ui.control(Window::Start, start_window::kClientDirField), L"\U0001F600x");
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "?x");
 }
 
 TEST(Win32WindowsTest, CaptionsAreWrittenAndReadAsTexts) {
     Recorder t;
     t.ui.open(Window::Main);
-    t.ui.setText(Window::Main, "透明标签6", "1.0.331.601");
-    EXPECT_EQ(t.ui.text(Window::Main, "透明标签6"), "1.0.331.601");
-    t.ui.setText(Window::Main, "按钮5", "还原");
-    EXPECT_EQ(WindowText(t.ui.control(Window::Main, "按钮5")), L"还原");
+    t.ui.setText(Window::Main, main_window::kZone3Recommendation, "1.0.331.601");
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone3Recommendation), "1.0.331.601");
+    t.ui.setText(Window::Main, main_window::kLiveButton, "还原");
+    EXPECT_EQ(WindowText(t.ui.control(Window::Main, main_window::kLiveButton)), L"还原");
     // A label grows downwards when its lines need more room than the layout gives.
-    t.ui.setText(Window::Main, "透明标签1", "一\r\n二\r\n三");
-    RECT r = PlaceInParent(t.ui.control(Window::Main, "透明标签1"));
+    t.ui.setText(Window::Main, main_window::kZoneLine, "一\r\n二\r\n三");
+    RECT r = PlaceInParent(t.ui.control(Window::Main, main_window::kZoneLine));
     EXPECT_EQ(r.bottom - r.top, t.ui.scale(36));
-    t.ui.setText(Window::Main, "透明标签1", "一");
-    r = PlaceInParent(t.ui.control(Window::Main, "透明标签1"));
+    t.ui.setText(Window::Main, main_window::kZoneLine, "一");
+    r = PlaceInParent(t.ui.control(Window::Main, main_window::kZoneLine));
     EXPECT_EQ(r.bottom - r.top, t.ui.scale(16));
-    t.ui.setText(Window::Main, "透明标签1", "一\n二");  // a page's bare line feed breaks the line too
-    r = PlaceInParent(t.ui.control(Window::Main, "透明标签1"));
+    t.ui.setText(Window::Main, main_window::kZoneLine, "一\n二");  // a page's bare line feed breaks the line too
+    r = PlaceInParent(t.ui.control(Window::Main, main_window::kZoneLine));
     EXPECT_EQ(r.bottom - r.top, t.ui.scale(24));
     EXPECT_EQ(t.events.size(), 1u) << "only its creation: writing a caption raises nothing";
 }
@@ -182,7 +184,7 @@ TEST(Win32WindowsTest, CaptionsAreWrittenAndReadAsTexts) {
 TEST(Win32WindowsTest, ALabelLaysOutOnlyWhatItsWindowShows) {
     Recorder t;
     t.ui.open(Window::Main);
-    HWND label = t.ui.control(Window::Main, "透明标签9");
+    HWND label = t.ui.control(Window::Main, main_window::kZone1Recommendation);
     const struct {
         const char* what;
         Text caption;
@@ -197,18 +199,18 @@ TEST(Win32WindowsTest, ALabelLaysOutOnlyWhatItsWindowShows) {
     };
     for (const auto& c : cases) {
         t.events.clear();
-        t.ui.setText(Window::Main, "透明标签9", c.caption);
-        EXPECT_EQ(t.ui.text(Window::Main, "透明标签9"), c.caption) << c.what << ": the program keeps the whole text";
+        t.ui.setText(Window::Main, main_window::kZone1Recommendation, c.caption);
+        EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone1Recommendation), c.caption) << c.what << ": the program keeps the whole text";
         const std::wstring shown = WindowText(label);
         EXPECT_LT(shown.size(), 10000u) << c.what;
         EXPECT_TRUE(Wide(c.caption).starts_with(shown)) << c.what;
         // Drawn at once, then a click posted to the window is answered: nothing hangs.
         RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        PostMessageW(t.ui.control(Window::Main, "超级链接框6"), WM_LBUTTONDOWN, MK_LBUTTON, 0);
-        EXPECT_TRUE(PumpUntil([&] { return t.count({Window::Main, "超级链接框6", Event::Pressed}) == 1; }, 5000))
+        PostMessageW(t.ui.control(Window::Main, main_window::kBackToStartLink), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        EXPECT_TRUE(PumpUntil([&] { return t.count({Window::Main, main_window::kBackToStartLink, Event::Pressed}) == 1; }, 5000))
             << c.what;
     }
-    t.ui.setText(Window::Main, "透明标签9", "1.0.331");
+    t.ui.setText(Window::Main, main_window::kZone1Recommendation, "1.0.331");
     EXPECT_EQ(WindowText(label), L"1.0.331");
 }
 
@@ -217,20 +219,20 @@ TEST(Win32WindowsTest, HyperlinksActWhenTheLeftButtonGoesDownAndButtonsWhenClick
     t.ui.open(Window::Start);
     t.ui.open(Window::Main);
     t.events.clear();
-    HWND inGroup = t.ui.control(Window::Start, "超级链接框1");  // stands in 分组框1
+    HWND inGroup = t.ui.control(Window::Start, start_window::kRegistryLookupLink);  // stands in 分组框1
     SendMessageW(inGroup, WM_RBUTTONDOWN, MK_RBUTTON, 0);
     SendMessageW(inGroup, WM_LBUTTONUP, 0, 0);
     EXPECT_TRUE(t.events.empty());
     SendMessageW(inGroup, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    SendMessageW(t.ui.control(Window::Start, "超级链接框5"), WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    SendMessageW(t.ui.control(Window::Start, "按钮1"), BM_CLICK, 0, 0);
-    SendMessageW(t.ui.control(Window::Main, "图形按钮1"), BM_CLICK, 0, 0);
-    SendMessageW(t.ui.control(Window::Main, "透明标签3"), WM_LBUTTONDOWN, MK_LBUTTON, 0);  // a label does nothing
+    SendMessageW(t.ui.control(Window::Start, start_window::kDownloadLink), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(t.ui.control(Window::Start, start_window::kBrowseButton), BM_CLICK, 0, 0);
+    SendMessageW(t.ui.control(Window::Main, main_window::kGroupJoinButton), BM_CLICK, 0, 0);
+    SendMessageW(t.ui.control(Window::Main, main_window::kPlayerGroupLabel), WM_LBUTTONDOWN, MK_LBUTTON, 0);  // a label does nothing
     const std::vector<Seen> expected = {
-        {Window::Start, "超级链接框1", Event::Pressed},
-        {Window::Start, "超级链接框5", Event::Pressed},
-        {Window::Start, "按钮1", Event::Clicked},
-        {Window::Main, "图形按钮1", Event::Clicked},
+        {Window::Start, start_window::kRegistryLookupLink, Event::Pressed},
+        {Window::Start, start_window::kDownloadLink, Event::Pressed},
+        {Window::Start, start_window::kBrowseButton, Event::Clicked},
+        {Window::Main, main_window::kGroupJoinButton, Event::Clicked},
     };
     EXPECT_EQ(t.events, expected);
 }
@@ -289,30 +291,43 @@ TEST(Win32WindowsTest, TimersTickWhileAMessageBoxIsOpenAndStopAtZero) {
     Recorder t;
     std::atomic<int> ticks = 0;
     t.onEvent = [&](const Seen& s) {
-        if (s == Seen{Window::Main, "时钟1", Event::Tick}) ++ticks;
+        if (s == Seen{Window::Main, main_window::kRefreshTimer, Event::Tick}) ++ticks;
     };
     t.ui.open(Window::Main);
     Pump(100);
     EXPECT_EQ(ticks, 0) << "stopped when the window is created";
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 20);
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 20);
     {
         BoxDismisser dismisser;
         dismisser.dismissWhen = [&] { return ticks >= 3; };
         t.ui.message("x");
         EXPECT_GE(ticks, 3);
     }
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 0);
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
     const int stoppedAt = ticks;
     Pump(150);
     EXPECT_EQ(ticks, stoppedAt);
-    t.ui.setTimerPeriod(Window::Main, "时钟1", -5);
-    t.ui.setTimerPeriod(Window::Main, "时钟1", 10);
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, -5);
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 10);
     EXPECT_TRUE(PumpUntil([&] { return ticks > stoppedAt; }));
     // Closing the window stops its timer with it.
     t.ui.close(Window::Main);
     const int closedAt = ticks;
     Pump(100);
     EXPECT_EQ(ticks, closedAt);
+}
+
+// A control the window's layout does not have is a mistake in the program: the window system
+// stops on it, whether or not the window is open, rather than answer nothing.
+TEST(Win32WindowsDeathTest, AControlTheLayoutDoesNotHaveStopsTheProgram) {
+    Recorder t;
+    t.ui.open(Window::Start);
+    EXPECT_DEATH(t.ui.text(Window::Start, main_window::kZone1Button), "StartWindow has no control");
+    EXPECT_DEATH(t.ui.setText(Window::Start, "编辑框", "x"), "StartWindow has no control");
+    EXPECT_DEATH(t.ui.setTimerPeriod(Window::Main, "时钟", 3000), "MainWindow has no control");
+    EXPECT_DEATH(t.ui.runInBackground(Window::Download, main_window::kRefreshTimer, [] {}, [] {}),
+                 "DownloadWindow has no control");
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kVersionField), "") << "a closed window answers nothing";
 }
 
 TEST(Win32WindowsTest, ClosingWaitsUntilTheRunningHandlerHasReturned) {
@@ -323,7 +338,7 @@ TEST(Win32WindowsTest, ClosingWaitsUntilTheRunningHandlerHasReturned) {
     bool aliveAfterClose = false, aliveAfterBox = false;
     size_t boxes = 0;
     t.onEvent = [&](const Seen& s) {
-        if (s.control != "超级链接框5") return;
+        if (s.control != start_window::kDownloadLink) return;
         t.ui.close(Window::Start);
         aliveAfterClose = IsWindow(start) && !t.ui.isOpen(Window::Start);
         BoxDismisser dismisser;
@@ -331,7 +346,7 @@ TEST(Win32WindowsTest, ClosingWaitsUntilTheRunningHandlerHasReturned) {
         boxes = dismisser.seen().size();
         aliveAfterBox = IsWindow(start);
     };
-    SendMessageW(t.ui.control(Window::Start, "超级链接框5"), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(t.ui.control(Window::Start, start_window::kDownloadLink), WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_EQ(boxes, 1u);
     EXPECT_TRUE(aliveAfterClose);
     EXPECT_TRUE(aliveAfterBox);

@@ -21,6 +21,7 @@
 #include "platform/label_text.h"
 #include "platform/message_box_text.h"
 #include "platform/qt/pictures.h"
+#include "platform/required_control.h"
 
 namespace zonvex::qt {
 
@@ -287,6 +288,7 @@ void QtWindowSystem::windowDestroyed(Window window, QWidget* top) {
 }
 
 Text QtWindowSystem::text(Window window, std::string_view name) const {
+    RequireControl(layout(window), name);
     QWidget* w = control(window, name);
     if (!w) return {};
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return FromQString(edit->text());
@@ -294,6 +296,7 @@ Text QtWindowSystem::text(Window window, std::string_view name) const {
 }
 
 void QtWindowSystem::setText(Window window, std::string_view name, const Text& text) {
+    RequireControl(layout(window), name);
     QWidget* w = control(window, name);
     if (!w) return;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -317,6 +320,7 @@ void QtWindowSystem::setText(Window window, std::string_view name, const Text& t
 }
 
 void QtWindowSystem::setTimerPeriod(Window window, std::string_view name, int ms) {
+    RequireControl(layout(window), name);
     auto it = open_.find(window);
     if (it == open_.end()) return;
     auto t = it->second.timers.find(name);
@@ -337,6 +341,7 @@ void QtWindowSystem::message(const Text& text) {
 
 bool QtWindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,
                                      std::function<void()> apply) {
+    if (!control.empty()) RequireControl(layout(window), control);
     return isOpen(window) && background_.start(window, control, std::move(work), std::move(apply));
 }
 

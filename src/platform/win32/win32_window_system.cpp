@@ -12,6 +12,7 @@
 #include "platform/label_text.h"
 #include "platform/message_box_text.h"
 #include "platform/pictures.h"
+#include "platform/required_control.h"
 #include "platform/windows/windows_platform.h"
 
 namespace zonvex::win32 {
@@ -362,6 +363,7 @@ void Win32WindowSystem::close(Window window) {
 bool Win32WindowSystem::isOpen(Window window) const { return open_.contains(window); }
 
 Text Win32WindowSystem::text(Window window, std::string_view name) const {
+    RequireControl(layout(window), name);
     const Control* c = find(window, name);
     if (!c) return {};
     if (c->layout->kind != ControlKind::EditBox) return c->caption;
@@ -371,6 +373,7 @@ Text Win32WindowSystem::text(Window window, std::string_view name) const {
 }
 
 void Win32WindowSystem::setText(Window window, std::string_view name, const Text& text) {
+    RequireControl(layout(window), name);
     Control* c = find(window, name);
     if (!c) return;
     if (c->layout->kind == ControlKind::EditBox) {
@@ -470,6 +473,7 @@ void Win32WindowSystem::paintPicture(const DRAWITEMSTRUCT& item) {
 }
 
 void Win32WindowSystem::setTimerPeriod(Window window, std::string_view name, int ms) {
+    RequireControl(layout(window), name);
     auto it = open_.find(window);
     if (it == open_.end()) return;
     auto t = it->second.timers.find(name);
@@ -510,6 +514,7 @@ std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {
 
 bool Win32WindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,
                                         std::function<void()> apply) {
+    if (!control.empty()) RequireControl(layout(window), control);
     return isOpen(window) && background_.start(window, control, std::move(work), std::move(apply));
 }
 
