@@ -39,16 +39,11 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-// A validator is sent back in a header of our own: only plain printable text of a sane
-// length is kept, so no answer can add a line to the next request.
-std::string Validator(std::string_view line, std::string_view name) {
+// A header line's value, without its name and line end (whether it is kept is
+// ConditionalReads' business).
+std::string Value(std::string_view line, std::string_view name) {
     line.remove_prefix(name.size());
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
-    if (line.size() > 1024) return {};
-    for (char c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return {};
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     return std::string(line);
 }
 
@@ -60,9 +55,9 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
         answer.etag.clear();
         answer.lastModified.clear();
     } else if (StartsWithIgnoringCase(line, "ETag:")) {
-        answer.etag = Validator(line, "ETag:");
+        answer.etag = Value(line, "ETag:");
     } else if (StartsWithIgnoringCase(line, "Last-Modified:")) {
-        answer.lastModified = Validator(line, "Last-Modified:");
+        answer.lastModified = Value(line, "Last-Modified:");
     }
     return size * count;
 }
@@ -122,19 +117,12 @@ private:
 std::string CurlHttp::get(const std::string& url) {
     const Curl* curl = Curl::Get();
     if (!curl || aborted_) return {};
-    std::optional<LastAnswer> last;
-    {
-        std::lock_guard lock(mutex_);
-        if (auto it = lastAnswers_.find(url); it != lastAnswers_.end()) last = it->second;
-    }
+    const ConditionalReads::Read read = conditionalReads_.start(url);
 
     std::unique_ptr<CURL, decltype(curl->easy_cleanup)> easy(curl->easy_init(), curl->easy_cleanup);
     if (!easy) return {};
     std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(nullptr, curl->slist_free_all);
-    std::vector<std::string> lines{"Cache-Control: no-cache", "Pragma: no-cache"};
-    if (last && !last->etag.empty()) lines.push_back("If-None-Match: " + last->etag);
-    if (last && !last->lastModified.empty()) lines.push_back("If-Modified-Since: " + last->lastModified);
-    for (const std::string& line : lines) {
+    for (const std::string& line : read.headers()) {
         // Appending returns the list's head, or null (the list kept) on failure.
         curl_slist* head = curl->slist_append(headers.get(), line.c_str());
         if (!head) return {};
@@ -193,13 +181,8 @@ std::string CurlHttp::get(const std::string& url) {
     // page's body is read like any other.
     long status = 0;
     curl->easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status == 304 && last) return *last->body;
-    std::lock_guard lock(mutex_);
-    if (answer.etag.empty() && answer.lastModified.empty())
-        lastAnswers_.erase(url);
-    else
-        lastAnswers_[url] = {answer.etag, answer.lastModified, std::make_shared<const std::string>(answer.body)};
-    return std::move(answer.body);
+    return conditionalReads_.finish(read, static_cast<int>(status), answer.etag, answer.lastModified,
+                                    std::move(answer.body));
 }
 
 void CurlHttp::abortReads() {

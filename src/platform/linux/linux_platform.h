@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "platform/conditional_reads.h"
 #include "platform/linux/wine_prefixes.h"
 #include "platform/platform.h"
 
@@ -149,14 +150,8 @@ public:
     static constexpr size_t kMaxBody = 16u << 20;
 
 private:
-    // The last full answer for an address that named its version (ETag, Last-Modified):
-    // the next read asks the server whether the page changed since.
-    struct LastAnswer {
-        std::string etag, lastModified;
-        std::shared_ptr<const std::string> body;
-    };
+    ConditionalReads conditionalReads_;
     std::mutex mutex_;
-    std::map<std::string, LastAnswer> lastAnswers_;
     std::set<void*> reading_;  // the multi handles of the reads under way
     std::atomic<bool> aborted_ = false;
 };

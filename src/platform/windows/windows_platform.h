@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/conditional_reads.h"
 #include "platform/platform.h"
 
 namespace zonvex::windows_platform {
@@ -109,17 +110,11 @@ public:
 private:
     struct Answer;
     struct Read;
-    // The last whole answer for an address, kept while it carries a validator.
-    struct Known {
-        std::optional<std::wstring> etag, lastModified;
-        std::string body;
-    };
     static std::optional<Answer> ReadOnce(const std::string& url, const std::wstring& headers, ProxySource proxy);
 
     ProxySource proxy_;
     void* aborted_;  // an event, set once
-    std::mutex mutex_;
-    std::map<std::string, Known> known_;  // by the address asked for
+    ConditionalReads conditionalReads_;
 };
 
 // Opens http and https addresses with the shell's "open"; anything else is not opened.

@@ -75,6 +75,17 @@ std::wstring FromUtf8(std::string_view text) {
     return wide;
 }
 
+// Nothing for text that is no valid UTF-16 (a lone surrogate).
+std::optional<std::string> ToUtf8(std::wstring_view text) {
+    if (text.empty()) return std::string();
+    const int size = static_cast<int>(text.size());
+    const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::nullopt;
+    std::string narrow(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, narrow.data(), n, nullptr, nullptr);
+    return narrow;
+}
+
 // The parts of an http or https address; nothing for any other address.
 struct Address {
     bool secure;
@@ -214,10 +225,11 @@ HINTERNET OpenSession(WinHttpReader::ProxySource source, const std::wstring& url
 
 }  // namespace
 
-// A whole answer: its status, its validators as received, its body.
+// A whole answer: its status, its validators as received (in UTF-8; empty when missing),
+// its body.
 struct WinHttpReader::Answer {
     DWORD status = 0;
-    std::optional<std::wstring> etag, lastModified;
+    std::string etag, lastModified;
     std::string body;
 };
 
@@ -241,15 +253,9 @@ void WinHttpReader::abortReads() { SetEvent(aborted_); }
 
 std::string WinHttpReader::get(const std::string& url) {
     if (!aborted_ || WaitForSingleObject(aborted_, 0) == WAIT_OBJECT_0) return {};
-    std::optional<Known> known;
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto found = known_.find(url); found != known_.end()) known = found->second;
-    }
-    // Fresh every time, and conditional once the page was read whole.
-    std::wstring headers = L"Cache-Control: no-cache\r\nPragma: no-cache";
-    if (known && known->etag) headers += L"\r\nIf-None-Match: " + *known->etag;
-    if (known && known->lastModified) headers += L"\r\nIf-Modified-Since: " + *known->lastModified;
+    const ConditionalReads::Read conditional = conditionalReads_.start(url);
+    std::wstring headers;
+    for (const std::string& line : conditional.headers()) headers += (headers.empty() ? L"" : L"\r\n") + FromUtf8(line);
 
     // A read that WinHTTP will not let go of (closing its handles does not end a waiting call
     // everywhere) is left to end by its own deadline; the caller stops waiting at an abort.
@@ -267,15 +273,8 @@ std::string WinHttpReader::get(const std::string& url) {
     if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1 || !read->answer) return {};
 
     Answer& answer = *read->answer;
-    if (answer.status == HTTP_STATUS_NOT_MODIFIED && known) return known->body;
-    if (answer.status != HTTP_STATUS_NOT_MODIFIED) {
-        std::lock_guard lock(mutex_);
-        if (answer.etag || answer.lastModified)
-            known_[url] = {answer.etag, answer.lastModified, answer.body};
-        else
-            known_.erase(url);
-    }
-    return std::move(answer.body);
+    return conditionalReads_.finish(conditional, static_cast<int>(answer.status), answer.etag, answer.lastModified,
+                                    std::move(answer.body));
 }
 
 std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& url, const std::wstring& headers,
@@ -329,11 +328,11 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
                 continue;
             }
         }
-        // Sent back as received, so a value that could break the request's head is not kept.
+        // Whether a validator is kept is ConditionalReads' business; one that is no valid
+        // text could not be sent back as received.
         auto validator = [&](DWORD which) {
-            std::optional<std::wstring> value = Header(request.h, which);
-            if (value && value->find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring::npos) value.reset();
-            return value;
+            const std::optional<std::wstring> value = Header(request.h, which);
+            return value ? ToUtf8(*value).value_or("") : "";
         };
         answer.etag = validator(WINHTTP_QUERY_ETAG);
         answer.lastModified = validator(WINHTTP_QUERY_LAST_MODIFIED);
