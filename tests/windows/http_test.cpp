@@ -341,5 +341,17 @@ TEST(WinHttpProxyTest, TheUsersProxyIsTaken) {
         << "no proxy set: straight to the server";
 }
 
+// The whole read's time bounds what comes before the request too: here an auto-configuration
+// script that never comes (WinHTTP's own wait for it is far longer). The bound checked is far
+// above the time-out: it shows the read ends, it does not measure how fast.
+TEST(WinHttpProxyTest, AProxyScriptThatNeverComesIsGivenUpOn) {
+    testing::SilentSocket silent;
+    UserProxySettings settings("", "http://127.0.0.1:" + std::to_string(silent.port()) + "/proxy.pac");
+    LoopbackServer direct(Serve);
+    const auto start = Clock::now();
+    EXPECT_EQ(WinHttpReader(WinHttpReader::ProxySource::UserSettings).get(direct.url("/page")), "");
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * WinHttpReader::kTimeoutMs));
+}
+
 }  // namespace
 }  // namespace zonvex::windows_platform

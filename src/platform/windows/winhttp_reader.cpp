@@ -269,8 +269,10 @@ std::string WinHttpReader::get(const std::string& url) {
     } catch (const std::system_error&) {
         return {};
     }
+    // The read keeps its own deadline but for the name lookup (see ReadOnce), so the wait is
+    // bounded by the same time.
     const HANDLE waits[] = {aborted_, read->done};  // an abort wins over a read ending at that moment
-    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1 || !read->answer) return {};
+    if (WaitForMultipleObjects(2, waits, FALSE, kTimeoutMs) != WAIT_OBJECT_0 + 1 || !read->answer) return {};
 
     Answer& answer = *read->answer;
     return conditionalReads_.finish(conditional, static_cast<int>(answer.status), answer.etag, answer.lastModified,
@@ -307,8 +309,11 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
         api.WinHttpSetOption(request.h, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
         auto timeouts = [&] {
             DWORD ms = static_cast<DWORD>(left());
-            // Waiting for the response's head has a time-out of its own.
-            return ms > 0 && api.WinHttpSetTimeouts(request.h, ms, ms, ms, ms) &&
+            // The name lookup is given no time-out: with one, WinHTTP looks up on a thread of the
+            // system's pool, which under Wine costs a megabyte for each read; the caller's wait
+            // keeps the lookup's time instead. Waiting for the response's head has a time-out
+            // of its own.
+            return ms > 0 && api.WinHttpSetTimeouts(request.h, 0, ms, ms, ms) &&
                    api.WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
         };
         if (!timeouts() ||
