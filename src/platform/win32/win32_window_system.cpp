@@ -9,10 +9,13 @@
 #include <cwctype>
 #include <vector>
 
+#include "platform/control_look.h"
 #include "platform/label_text.h"
 #include "platform/message_box_text.h"
 #include "platform/pictures.h"
 #include "platform/required_control.h"
+#include "platform/win32/drawing.h"
+#include "platform/window_layouts.h"
 #include "platform/windows/windows_platform.h"
 
 namespace zonvex::win32 {
@@ -28,9 +31,7 @@ constexpr UINT kWorkDoneMessage = WM_APP + 2;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
 constexpr UINT_PTR kSubclassId = 0x5A58;  // "ZX"
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
-// The font's pixel size, as the layouts expect.
-constexpr int kFontPixels = 12;
-constexpr COLORREF kLinkColor = RGB(0, 70, 200);
+constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 
 // A font with Chinese glyphs: the first of these the system has, else whatever it maps the
 // Chinese character set to.
@@ -70,17 +71,9 @@ HFONT CreateUiFont(int pixels, bool underline) {
 // straight, with an empty mask of its size, for a pointer.
 HBITMAP CreatePictureBitmap(const Picture& picture, HBITMAP* mask = nullptr) {
     const bool premultiply = mask == nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    unsigned char* out = nullptr;
+    HBITMAP bitmap = CreateTopDownBitmap(picture.width, picture.height, &out);
     if (!bitmap) return nullptr;
-    auto* out = static_cast<unsigned char*>(bits);
     const unsigned char* in = picture.rgba.data();
     const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
     for (size_t i = 0; i < pixels && (i + 1) * 4 <= picture.rgba.size(); ++i, in += 4, out += 4) {
@@ -237,11 +230,7 @@ Win32WindowSystem::~Win32WindowSystem() {
 
 int Win32WindowSystem::scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
-const WindowLayout& Win32WindowSystem::layout(Window window) const {
-    for (const auto& l : layouts_)
-        if (l.window == window) return l;
-    std::abort();  // every window has a layout
-}
+const WindowLayout& Win32WindowSystem::layout(Window window) const { return LayoutOf(layouts_, window); }
 
 HWND Win32WindowSystem::window(Window window) const {
     auto it = open_.find(window);
@@ -301,36 +290,33 @@ void Win32WindowSystem::build(Window window) {
     open.hwnd = top;
 
     int id = kFirstControlId;
-    // Group boxes first, so the controls inside them have their parent.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const ControlLayout& c : l.controls) {
-            if ((c.kind == ControlKind::GroupBox) != (pass == 0)) continue;
-            ++id;
-            if (c.kind == ControlKind::Timer) {
-                open.timers.emplace(std::string(c.name), Timer{c.name, static_cast<UINT_PTR>(id), 0});
-                continue;
-            }
-            HWND parent = c.group.empty() ? top : open.controls.at(std::string(c.group)).hwnd;
-            const std::wstring caption = c.kind == ControlKind::EditBox ? std::wstring() : Wide(c.caption);
-            HWND hwnd = CreateWindowExW(ExtendedStyleOf(c.kind), ClassOf(c.kind),
-                                        caption.c_str(), StyleOf(c.kind), scale(c.left), scale(c.top),
-                                        scale(c.width), scale(c.height), parent,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-            if (!hwnd) fatal("无法创建窗口。");
-            // A later control stands above an earlier one where they overlap, as laid out.
-            SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.kind == ControlKind::Hyperlink ? linkFont_ : font_), FALSE);
-            if (c.kind == ControlKind::Hyperlink) SetPropW(hwnd, kHyperlinkProperty, reinterpret_cast<HANDLE>(1));
-            Control& control = open.controls[std::string(c.name)];
-            control.layout = &c;
-            control.hwnd = hwnd;
-            SetWindowSubclass(hwnd, &ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-            if (c.kind == ControlKind::EditBox)  // its text line, centred, from now on
-                SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-            control.caption = Text(c.caption);
-            if (IsLabel(c.kind)) showCaption(control, l);
+    for (const ControlLayout* entry : BuildingOrder(l)) {
+        const ControlLayout& c = *entry;
+        ++id;
+        if (c.kind == ControlKind::Timer) {
+            open.timers.emplace(std::string(c.name), Timer{c.name, static_cast<UINT_PTR>(id), 0});
+            continue;
         }
+        HWND parent = c.group.empty() ? top : open.controls.at(std::string(c.group)).hwnd;
+        const std::wstring caption = c.kind == ControlKind::EditBox ? std::wstring() : Wide(c.caption);
+        HWND hwnd = CreateWindowExW(ExtendedStyleOf(c.kind), ClassOf(c.kind),
+                                    caption.c_str(), StyleOf(c.kind), scale(c.left), scale(c.top),
+                                    scale(c.width), scale(c.height), parent,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        if (!hwnd) fatal("无法创建窗口。");
+        // A later control stands above an earlier one where they overlap, as laid out.
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.kind == ControlKind::Hyperlink ? linkFont_ : font_), FALSE);
+        if (c.kind == ControlKind::Hyperlink) SetPropW(hwnd, kHyperlinkMarkerWide.data(), reinterpret_cast<HANDLE>(1));
+        Control& control = open.controls[std::string(c.name)];
+        control.layout = &c;
+        control.hwnd = hwnd;
+        SetWindowSubclass(hwnd, &ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        if (c.kind == ControlKind::EditBox)  // its text line, centred, from now on
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        control.caption = Text(c.caption);
+        if (IsLabel(c.kind)) showCaption(control, l);
     }
 }
 
@@ -432,12 +418,7 @@ void Win32WindowSystem::paintLabel(HWND hwnd, const Control& c) {
 }
 
 void Win32WindowSystem::paintEditMargins(HWND hwnd) {
-    RECT outer, client;
-    GetWindowRect(hwnd, &outer);
-    GetClientRect(hwnd, &client);
-    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    OffsetRect(&client, -outer.left, -outer.top);
-    OffsetRect(&outer, -outer.left, -outer.top);
+    const auto [outer, client] = FrameOf(hwnd);
     const int edge = GetSystemMetrics(SM_CYEDGE);
     HDC dc = GetWindowDC(hwnd);
     auto brush = reinterpret_cast<HBRUSH>(
@@ -492,7 +473,7 @@ void Win32WindowSystem::setTimerPeriod(Window window, std::string_view name, int
 void Win32WindowSystem::message(const Text& text) {
     // No owner, and task-modal: every window of the program is disabled meanwhile, while
     // the box's own loop keeps delivering timer ticks to them.
-    MessageBoxW(nullptr, Wide(ShortenedForMessageBox(text)).c_str(), Wide("信息：").c_str(),
+    MessageBoxW(nullptr, Wide(ShortenedForMessageBox(text)).c_str(), Wide(kMessageBoxTitle).c_str(),
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
@@ -519,7 +500,7 @@ bool Win32WindowSystem::runInBackground(Window window, std::string_view control,
 }
 
 void Win32WindowSystem::fatal(const Text& text) {
-    MessageBoxW(nullptr, Wide(text).c_str(), Wide("信息：").c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(kMessageBoxTitle).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
     ExitProcess(EXIT_FAILURE);
 }
 
@@ -615,8 +596,8 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
         case WM_CTLCOLORBTN: {
             auto dc = reinterpret_cast<HDC>(w);
             SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetPropW(reinterpret_cast<HWND>(l), kHyperlinkProperty) ? kLinkColor
-                                                                                     : GetSysColor(COLOR_WINDOWTEXT));
+            SetTextColor(dc, GetPropW(reinterpret_cast<HWND>(l), kHyperlinkMarkerWide.data()) ? kLinkColor
+                                                                                              : GetSysColor(COLOR_WINDOWTEXT));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         case WM_DRAWITEM: {

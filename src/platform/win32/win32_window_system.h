@@ -18,8 +18,6 @@ namespace zonvex::win32 {
 
 // The window class of the program's own windows.
 inline constexpr wchar_t kWindowClass[] = L"ZonvexWindow";
-// A window property on every hyperlink, for skins to colour links apart from labels.
-inline constexpr wchar_t kHyperlinkProperty[] = L"Zonvex.Hyperlink";
 
 class Win32WindowSystem final : public WindowSystem {
 public:
