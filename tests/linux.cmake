@@ -5,11 +5,11 @@ zonvex_test(platform_test platform/web_address_test.cpp platform/host_paths_test
             platform/proc_processes_test.cpp platform/program_starter_test.cpp platform/replace_all_test.cpp
             platform/unreadable_files_test.cpp platform/trust_test.cpp
             LIBS zonvex_platform)
-zonvex_test(qt_windows_test app/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_platform_qt Qt6::Test)
+zonvex_test(qt_windows_test app/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
 
 # Not a test: writes pictures of the windows for people to look at (scripts/screenshots).
 add_executable(zonvex_screenshots tools/screenshots.cpp)
-target_link_libraries(zonvex_screenshots PRIVATE zonvex_test_support zonvex_platform_qt Qt6::Test)
+target_link_libraries(zonvex_screenshots PRIVATE zonvex_test_support zonvex_qt_windows Qt6::Test)
 target_compile_definitions(zonvex_screenshots PRIVATE ZONVEX_SAMPLE_PAGES="${PROJECT_SOURCE_DIR}/samples/pages"
   ZONVEX_SKIN_LIBRARY="$<TARGET_FILE:zonvex_skin_library>")
 
@@ -48,7 +48,7 @@ set_tests_properties(end_to_end_silent_server_test PROPERTIES TIMEOUT 300 RESOUR
 add_library(zonvex_recording_skin_library MODULE skin/recording_library.cpp)
 add_library(zonvex_no_entry_library MODULE skin/no_entry_library.cpp)
 zonvex_test(skin_library_test skin/skin_library_test.cpp support/qt_test_main.cpp
-            LIBS zonvex_platform zonvex_platform_qt zonvex_skin_pack)
+            LIBS zonvex_platform zonvex_qt_windows zonvex_skin_pack)
 target_compile_definitions(skin_library_test PRIVATE
   ZONVEX_SKIN_LIBRARY="$<TARGET_FILE:zonvex_skin_library>"
   ZONVEX_RECORDING_LIBRARY="$<TARGET_FILE:zonvex_recording_skin_library>"

@@ -10,6 +10,9 @@
 
 namespace zonvex {
 
+// Every message box's title.
+inline constexpr char kMessageBoxTitle[] = "信息：";
+
 // About a thousand Chinese characters in thirty lines: as much as a box on a small screen
 // shows.
 inline constexpr size_t kMessageBoxMaxBytes = 2000;

@@ -4,20 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/window_layouts.h"
+
 namespace zonvex {
-
-namespace {
-
-std::string_view WindowName(Window window) {
-    switch (window) {
-        case Window::Start: return "StartWindow";
-        case Window::Main: return "MainWindow";
-        case Window::Download: return "DownloadWindow";
-    }
-    return "a window";
-}
-
-}  // namespace
 
 std::string UnknownControlMessage(const WindowLayout& layout, std::string_view control) {
     return std::string(WindowName(layout.window)) + " has no control \"" + std::string(control) + "\"";

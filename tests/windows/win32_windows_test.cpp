@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/layouts.h"
+#include "platform/control_look.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/windows_platform.h"
 #include "program/controls.h"
@@ -100,7 +101,7 @@ TEST(Win32WindowsTest, EveryWindowIsBuiltFromItsTable) {
                 case ControlKind::TransparentLabel:
                 case ControlKind::Hyperlink:
                     EXPECT_EQ(ClassName(hwnd), L"Static") << c.name;
-                    EXPECT_EQ(GetPropW(hwnd, win32::kHyperlinkProperty) != nullptr, c.kind == ControlKind::Hyperlink)
+                    EXPECT_EQ(GetPropW(hwnd, kHyperlinkMarkerWide.data()) != nullptr, c.kind == ControlKind::Hyperlink)
                         << c.name;
                     break;
                 case ControlKind::Timer: break;

@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/control_look.h"
 #include "platform/label_text.h"
 #include "platform/message_box_text.h"
 #include "platform/qt/pictures.h"
 #include "platform/required_control.h"
+#include "platform/window_layouts.h"
 
 namespace zonvex::qt {
 
@@ -29,12 +31,8 @@ QString ToQString(const Text& text) { return QString::fromStdString(GbkToUtf8(te
 Text FromQString(const QString& text) { return Utf8ToGbk(text.toStdString()); }
 
 QString WindowObjectName(Window window) {
-    switch (window) {
-        case Window::Start: return QStringLiteral("StartWindow");
-        case Window::Main: return QStringLiteral("MainWindow");
-        case Window::Download: return QStringLiteral("DownloadWindow");
-    }
-    return {};
+    const std::string_view name = WindowName(window);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 namespace {
@@ -46,12 +44,12 @@ constexpr const char* kCaptionProperty = "zonvexCaption";
 class Hyperlink final : public QLabel {
 public:
     Hyperlink(QWidget* parent, std::function<void()> onPress) : QLabel(parent), onPress_(std::move(onPress)) {
-        setProperty("zonvexHyperlink", true);  // for skins to colour links apart from labels
+        setProperty(kHyperlinkMarker, true);
         QFont f = font();
         f.setUnderline(true);
         setFont(f);
         QPalette p = palette();
-        p.setColor(QPalette::WindowText, QColor(0, 70, 200));
+        p.setColor(QPalette::WindowText, QColor(kLinkColour.red, kLinkColour.green, kLinkColour.blue));
         setPalette(p);
     }
 
@@ -107,7 +105,7 @@ struct Application::Impl {
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&translator);
         QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-        font.setPixelSize(12);
+        font.setPixelSize(kFontPixels);
         QApplication::setFont(font);
         // Group boxes draw their caption on the frame line, leaving the room inside to the
         // controls the layouts place there.
@@ -136,11 +134,7 @@ QtWindowSystem::~QtWindowSystem() {
     }
 }
 
-const WindowLayout& QtWindowSystem::layout(Window window) const {
-    for (const auto& l : layouts_)
-        if (l.window == window) return l;
-    std::abort();  // every window has a layout
-}
+const WindowLayout& QtWindowSystem::layout(Window window) const { return LayoutOf(layouts_, window); }
 
 QWidget* QtWindowSystem::widget(Window window) const {
     auto it = open_.find(window);
@@ -170,85 +164,82 @@ void QtWindowSystem::build(Window window) {
     QObject::connect(top, &QObject::destroyed, [this, window, top] { windowDestroyed(window, top); });
 
     auto name = [](const ControlLayout& c) { return std::string(c.name); };
-    // Group boxes first, so the controls inside them have their parent.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const ControlLayout& c : l.controls) {
-            if ((c.kind == ControlKind::GroupBox) != (pass == 0)) continue;
-            QWidget* parent = c.group.empty() ? top : open.controls.at(std::string(c.group));
-            QWidget* w = nullptr;
-            std::string_view controlName = c.name;
-            switch (c.kind) {
-                case ControlKind::EditBox: {
-                    auto* edit = new QLineEdit(parent);
-                    QObject::connect(edit, &QLineEdit::textChanged, [this, window, controlName] {
-                        dispatch_(window, controlName, Event::TextChanged);
-                    });
-                    w = edit;
-                    break;
-                }
-                case ControlKind::Button: {
-                    auto* button = new QPushButton(DisplayText(Text(c.caption)), parent);
-                    QObject::connect(button, &QPushButton::clicked, [this, window, controlName] {
-                        dispatch_(window, controlName, Event::Clicked);
-                    });
-                    w = button;
-                    break;
-                }
-                case ControlKind::PictureButton: {
-                    auto* button = new QPushButton(parent);
-                    button->setFlat(true);
-                    button->setIcon(GroupJoinPicture());
-                    button->setIconSize(QSize(c.width, c.height));
-                    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
-                    QObject::connect(button, &QPushButton::clicked, [this, window, controlName] {
-                        dispatch_(window, controlName, Event::Clicked);
-                    });
-                    w = button;
-                    break;
-                }
-                case ControlKind::TransparentLabel: {
-                    auto* label = new QLabel(LabelMarkup(Text(c.caption), c, l), parent);
-                    label->setTextFormat(Qt::RichText);
-                    label->setWordWrap(true);
-                    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                    w = label;
-                    break;
-                }
-                case ControlKind::Hyperlink: {
-                    auto* link = new Hyperlink(parent, [this, window, controlName] {
-                        dispatch_(window, controlName, Event::Pressed);
-                    });
-                    link->setText(DisplayText(Text(c.caption)));
-                    link->setTextFormat(Qt::PlainText);
-                    w = link;
-                    break;
-                }
-                case ControlKind::GroupBox: {
-                    w = new QGroupBox(DisplayText(Text(c.caption)), parent);
-                    break;
-                }
-                case ControlKind::Timer: {
-                    auto* timer = new QTimer(top);
-                    timer->setObjectName(ToQString(name(c)));
-                    QObject::connect(timer, &QTimer::timeout, [this, window, controlName] {
-                        dispatch_(window, controlName, Event::Tick);
-                    });
-                    open.timers.emplace(name(c), timer);
-                    continue;
-                }
+    for (const ControlLayout* entry : BuildingOrder(l)) {
+        const ControlLayout& c = *entry;
+        QWidget* parent = c.group.empty() ? top : open.controls.at(std::string(c.group));
+        QWidget* w = nullptr;
+        std::string_view controlName = c.name;
+        switch (c.kind) {
+            case ControlKind::EditBox: {
+                auto* edit = new QLineEdit(parent);
+                QObject::connect(edit, &QLineEdit::textChanged, [this, window, controlName] {
+                    dispatch_(window, controlName, Event::TextChanged);
+                });
+                w = edit;
+                break;
             }
-            w->setObjectName(ToQString(name(c)));
-            w->setProperty(kCaptionProperty, QByteArray::fromStdString(std::string(c.caption)));
-            w->setGeometry(c.left, c.top, c.width, c.height);
-            if (c.kind == ControlKind::TransparentLabel) FitLabel(static_cast<QLabel*>(w), c.height);
-            switch (c.pointer) {
-                case Pointer::Custom: w->setCursor(pointer); break;
-                case Pointer::Hand: w->setCursor(Qt::PointingHandCursor); break;
-                // The system's own: the text I-beam over an edit box, the arrow elsewhere.
-                case Pointer::Default: w->setCursor(c.kind == ControlKind::EditBox ? Qt::IBeamCursor : Qt::ArrowCursor); break;
+            case ControlKind::Button: {
+                auto* button = new QPushButton(DisplayText(Text(c.caption)), parent);
+                QObject::connect(button, &QPushButton::clicked, [this, window, controlName] {
+                    dispatch_(window, controlName, Event::Clicked);
+                });
+                w = button;
+                break;
             }
-            open.controls.emplace(name(c), w);
+            case ControlKind::PictureButton: {
+                auto* button = new QPushButton(parent);
+                button->setFlat(true);
+                button->setIcon(GroupJoinPicture());
+                button->setIconSize(QSize(c.width, c.height));
+                button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+                QObject::connect(button, &QPushButton::clicked, [this, window, controlName] {
+                    dispatch_(window, controlName, Event::Clicked);
+                });
+                w = button;
+                break;
+            }
+            case ControlKind::TransparentLabel: {
+                auto* label = new QLabel(LabelMarkup(Text(c.caption), c, l), parent);
+                label->setTextFormat(Qt::RichText);
+                label->setWordWrap(true);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                w = label;
+                break;
+            }
+            case ControlKind::Hyperlink: {
+                auto* link = new Hyperlink(parent, [this, window, controlName] {
+                    dispatch_(window, controlName, Event::Pressed);
+                });
+                link->setText(DisplayText(Text(c.caption)));
+                link->setTextFormat(Qt::PlainText);
+                w = link;
+                break;
+            }
+            case ControlKind::GroupBox: {
+                w = new QGroupBox(DisplayText(Text(c.caption)), parent);
+                break;
+            }
+            case ControlKind::Timer: {
+                auto* timer = new QTimer(top);
+                timer->setObjectName(ToQString(name(c)));
+                QObject::connect(timer, &QTimer::timeout, [this, window, controlName] {
+                    dispatch_(window, controlName, Event::Tick);
+                });
+                open.timers.emplace(name(c), timer);
+                continue;
+            }
         }
+        w->setObjectName(ToQString(name(c)));
+        w->setProperty(kCaptionProperty, QByteArray::fromStdString(std::string(c.caption)));
+        w->setGeometry(c.left, c.top, c.width, c.height);
+        if (c.kind == ControlKind::TransparentLabel) FitLabel(static_cast<QLabel*>(w), c.height);
+        switch (c.pointer) {
+            case Pointer::Custom: w->setCursor(pointer); break;
+            case Pointer::Hand: w->setCursor(Qt::PointingHandCursor); break;
+            // The system's own: the text I-beam over an edit box, the arrow elsewhere.
+            case Pointer::Default: w->setCursor(c.kind == ControlKind::EditBox ? Qt::IBeamCursor : Qt::ArrowCursor); break;
+        }
+        open.controls.emplace(name(c), w);
     }
 }
 
@@ -333,7 +324,7 @@ void QtWindowSystem::setTimerPeriod(Window window, std::string_view name, int ms
 }
 
 void QtWindowSystem::message(const Text& text) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString("信息："), ToQString(ShortenedForMessageBox(text)), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -353,7 +344,7 @@ std::optional<Text> QtWindowSystem::browseFolder(const Text& prompt) {
 }
 
 void QtWindowSystem::fatal(const Text& text) {
-    QMessageBox box(QMessageBox::Critical, ToQString("信息："), ToQString(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, ToQString(kMessageBoxTitle), ToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     std::_Exit(EXIT_FAILURE);

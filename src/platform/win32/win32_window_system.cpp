@@ -6,13 +6,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cwctype>
 #include <vector>
 
+#include "platform/control_look.h"
 #include "platform/label_text.h"
 #include "platform/message_box_text.h"
-#include "platform/pictures.h"
 #include "platform/required_control.h"
+#include "platform/win32/fonts.h"
+#include "platform/win32/pictures.h"
+#include "platform/window_layouts.h"
 #include "platform/windows/windows_platform.h"
 
 namespace zonvex::win32 {
@@ -28,152 +30,7 @@ constexpr UINT kWorkDoneMessage = WM_APP + 2;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
 constexpr UINT_PTR kSubclassId = 0x5A58;  // "ZX"
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
-// The font's pixel size, as the layouts expect.
-constexpr int kFontPixels = 12;
-constexpr COLORREF kLinkColor = RGB(0, 70, 200);
-
-// A font with Chinese glyphs: the first of these the system has, else whatever it maps the
-// Chinese character set to.
-HFONT CreateUiFont(int pixels, bool underline) {
-    static const wchar_t* const faces[] = {L"Microsoft YaHei", L"SimSun", L"WenQuanYi Micro Hei"};
-    static const wchar_t* chosen = [] {
-        HDC dc = GetDC(nullptr);
-        const wchar_t* found = L"";
-        for (const wchar_t* face : faces) {
-            LOGFONTW query{};
-            query.lfCharSet = GB2312_CHARSET;
-            wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
-            bool present = false;
-            EnumFontFamiliesExW(dc, &query, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
-                *reinterpret_cast<bool*>(p) = true;
-                return 0;
-            }, reinterpret_cast<LPARAM>(&present), 0);
-            if (present) {
-                found = face;
-                break;
-            }
-        }
-        ReleaseDC(nullptr, dc);
-        return found;
-    }();
-    LOGFONTW f{};
-    f.lfHeight = -pixels;
-    f.lfWeight = FW_NORMAL;
-    f.lfUnderline = underline;
-    f.lfCharSet = GB2312_CHARSET;
-    f.lfQuality = DEFAULT_QUALITY;
-    wcsncpy(f.lfFaceName, chosen, LF_FACESIZE - 1);
-    return CreateFontIndirectW(&f);
-}
-
-// A 32-bit bitmap of a picture, top row first: premultiplied for drawing with alpha, or
-// straight, with an empty mask of its size, for a pointer.
-HBITMAP CreatePictureBitmap(const Picture& picture, HBITMAP* mask = nullptr) {
-    const bool premultiply = mask == nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return nullptr;
-    auto* out = static_cast<unsigned char*>(bits);
-    const unsigned char* in = picture.rgba.data();
-    const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-    for (size_t i = 0; i < pixels && (i + 1) * 4 <= picture.rgba.size(); ++i, in += 4, out += 4) {
-        const unsigned a = premultiply ? in[3] : 255;
-        out[0] = static_cast<unsigned char>(in[2] * a / 255);
-        out[1] = static_cast<unsigned char>(in[1] * a / 255);
-        out[2] = static_cast<unsigned char>(in[0] * a / 255);
-        out[3] = in[3];
-    }
-    if (mask) *mask = CreateBitmap(picture.width, picture.height, 1, 1, nullptr);
-    return bitmap;
-}
-
-HCURSOR CreatePointer() {
-    HBITMAP mask = nullptr;
-    HBITMAP color = CreatePictureBitmap(PointerPicture(), &mask);
-    ICONINFO info{FALSE, kPointerHotSpotX, kPointerHotSpotY, mask, color};
-    HCURSOR cursor = CreateIconIndirect(&info);
-    DeleteObject(color);
-    DeleteObject(mask);
-    return cursor;
-}
-
-// Marks that never begin a line.
-constexpr wchar_t kNoLineStart[] = L"，。、：；！？）」』》〉…,.:;!?)";
-
-// A caption's lines as a label shows them: broken at CR LF (or a bare LF), and wrapped to
-// the width between characters (an ASCII word is kept whole when it can be). Each line
-// measures no more characters than the width can hold (only a zero-width mark is narrower
-// than a pixel), so the time taken follows the caption's length.
-std::vector<std::wstring> LabelLines(HDC dc, std::wstring_view caption, int width) {
-    const size_t mostInALine = static_cast<size_t>(std::max(width, 0)) + 1;
-    std::vector<std::wstring> lines;
-    size_t start = 0;
-    for (;;) {
-        size_t end = caption.find(L'\n', start);
-        std::wstring_view rest = caption.substr(start, end == std::wstring_view::npos ? end : end - start);
-        if (rest.ends_with(L'\r')) rest.remove_suffix(1);
-        do {
-            int fit = 0;
-            SIZE size;
-            GetTextExtentExPointW(dc, rest.data(), static_cast<int>(std::min(rest.size(), mostInALine)), width, &fit,
-                                  nullptr, &size);
-            size_t take = std::clamp<size_t>(static_cast<size_t>(fit), 1, std::max<size_t>(rest.size(), 1));
-            auto asciiWord = [](wchar_t c) { return c < 0x80 && iswalnum(c); };
-            if (take < rest.size() && asciiWord(rest[take - 1]) && asciiWord(rest[take])) {
-                size_t space = rest.substr(0, take).find_last_of(L' ');
-                if (space != std::wstring_view::npos && space > 0) take = space + 1;
-            } else if (take > 1 && take < rest.size() && std::wstring_view(kNoLineStart).find(rest[take]) != std::wstring_view::npos) {
-                --take;  // a closing mark goes down with the character before it
-            }
-            lines.emplace_back(rest.substr(0, std::min(take, rest.size())));
-            rest.remove_prefix(std::min(take, rest.size()));
-        } while (!rest.empty());
-        if (end == std::wstring_view::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-const wchar_t* ClassOf(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::EditBox: return WC_EDITW;
-        case ControlKind::Button:
-        case ControlKind::GroupBox:
-        case ControlKind::PictureButton: return WC_BUTTONW;
-        case ControlKind::TransparentLabel:
-        case ControlKind::Hyperlink: return WC_STATICW;
-        case ControlKind::Timer: break;
-    }
-    return nullptr;
-}
-
-DWORD StyleOf(ControlKind kind) {
-    const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    switch (kind) {
-        case ControlKind::EditBox: return child | WS_TABSTOP | ES_AUTOHSCROLL;
-        case ControlKind::Button: return child | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE;
-        case ControlKind::GroupBox: return child | WS_CLIPCHILDREN | BS_GROUPBOX;
-        case ControlKind::PictureButton: return child | WS_TABSTOP | BS_OWNERDRAW;
-        // Labels take the mouse (SS_NOTIFY), so that their pointer shows over them.
-        case ControlKind::TransparentLabel:
-        case ControlKind::Hyperlink: return child | SS_LEFT | SS_NOPREFIX | SS_NOTIFY;
-        case ControlKind::Timer: break;
-    }
-    return child;
-}
-
-DWORD ExtendedStyleOf(ControlKind kind) {
-    if (kind == ControlKind::EditBox) return WS_EX_CLIENTEDGE;
-    if (kind == ControlKind::GroupBox) return WS_EX_CONTROLPARENT;  // tab into the controls it holds
-    return 0;
-}
+constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 
 bool IsLabel(ControlKind kind) { return kind == ControlKind::TransparentLabel || kind == ControlKind::Hyperlink; }
 
@@ -187,6 +44,15 @@ void RegisterWindowClass(WNDPROC proc) {
     c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(1));  // the program's icon, when it has one
     c.lpszClassName = kWindowClass;
     RegisterClassExW(&c);  // already registered by an earlier window system: the same class
+}
+
+// What a window of the program's own was created for (CreateWindowExW's last argument), kept
+// with it from its first message on.
+void* CreatorOf(HWND hwnd, UINT message, LPARAM l) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+    return reinterpret_cast<void*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 HWND CreateWorkWindow(WNDPROC proc, void* self) {
@@ -237,11 +103,7 @@ Win32WindowSystem::~Win32WindowSystem() {
 
 int Win32WindowSystem::scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
-const WindowLayout& Win32WindowSystem::layout(Window window) const {
-    for (const auto& l : layouts_)
-        if (l.window == window) return l;
-    std::abort();  // every window has a layout
-}
+const WindowLayout& Win32WindowSystem::layout(Window window) const { return LayoutOf(layouts_, window); }
 
 HWND Win32WindowSystem::window(Window window) const {
     auto it = open_.find(window);
@@ -301,36 +163,34 @@ void Win32WindowSystem::build(Window window) {
     open.hwnd = top;
 
     int id = kFirstControlId;
-    // Group boxes first, so the controls inside them have their parent.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const ControlLayout& c : l.controls) {
-            if ((c.kind == ControlKind::GroupBox) != (pass == 0)) continue;
-            ++id;
-            if (c.kind == ControlKind::Timer) {
-                open.timers.emplace(std::string(c.name), Timer{c.name, static_cast<UINT_PTR>(id), 0});
-                continue;
-            }
-            HWND parent = c.group.empty() ? top : open.controls.at(std::string(c.group)).hwnd;
-            const std::wstring caption = c.kind == ControlKind::EditBox ? std::wstring() : Wide(c.caption);
-            HWND hwnd = CreateWindowExW(ExtendedStyleOf(c.kind), ClassOf(c.kind),
-                                        caption.c_str(), StyleOf(c.kind), scale(c.left), scale(c.top),
-                                        scale(c.width), scale(c.height), parent,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-            if (!hwnd) fatal("无法创建窗口。");
-            // A later control stands above an earlier one where they overlap, as laid out.
-            SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.kind == ControlKind::Hyperlink ? linkFont_ : font_), FALSE);
-            if (c.kind == ControlKind::Hyperlink) SetPropW(hwnd, kHyperlinkProperty, reinterpret_cast<HANDLE>(1));
-            Control& control = open.controls[std::string(c.name)];
-            control.layout = &c;
-            control.hwnd = hwnd;
-            SetWindowSubclass(hwnd, &ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-            if (c.kind == ControlKind::EditBox)  // its text line, centred, from now on
-                SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-            control.caption = Text(c.caption);
-            if (IsLabel(c.kind)) showCaption(control, l);
+    for (const ControlLayout* entry : BuildingOrder(l)) {
+        const ControlLayout& c = *entry;
+        ++id;
+        if (c.kind == ControlKind::Timer) {
+            open.timers.emplace(std::string(c.name), Timer{c.name, static_cast<UINT_PTR>(id), 0});
+            continue;
         }
+        HWND parent = c.group.empty() ? top : open.controls.at(std::string(c.group)).hwnd;
+        const std::wstring caption = c.kind == ControlKind::EditBox ? std::wstring() : Wide(c.caption);
+        HWND hwnd = CreateWindowExW(ExtendedStyleOf(c.kind), ClassOf(c.kind),
+                                    caption.c_str(), StyleOf(c.kind), scale(c.left), scale(c.top),
+                                    scale(c.width), scale(c.height), parent,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        if (!hwnd) fatal("无法创建窗口。");
+        // A later control stands above an earlier one where they overlap, as laid out.
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.kind == ControlKind::Hyperlink ? linkFont_ : font_), FALSE);
+        if (c.kind == ControlKind::Hyperlink) SetPropW(hwnd, kHyperlinkMarkerWide.data(), reinterpret_cast<HANDLE>(1));
+        Control& control = open.controls[std::string(c.name)];
+        control.layout = &c;
+        control.hwnd = hwnd;
+        control.behaviour = behaviourOf(window, c);
+        SetWindowSubclass(hwnd, &ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        if (c.kind == ControlKind::EditBox)  // its text line, centred, from now on
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        control.caption = Text(c.caption);
+        if (IsLabel(c.kind)) showCaption(control, l);
     }
 }
 
@@ -390,86 +250,32 @@ void Win32WindowSystem::setText(Window window, std::string_view name, const Text
     else SetWindowTextW(c->hwnd, Wide(text).c_str());
 }
 
-// A label draws its caption itself, with its lines kept the layout's distance apart; it
-// grows downwards when its lines need more room than the layout gives. Only what its
-// window has room for is kept, measured and drawn, and is the label's own window text
-// (what a screen reader reads).
+// A label keeps only what its window has room for of its caption: that part alone is
+// measured and drawn.
 void Win32WindowSystem::showCaption(Control& c, const WindowLayout& window) {
     const std::wstring whole = Wide(c.caption);
-    c.shown = whole.substr(0, VisibleLength(std::wstring_view(whole), c.layout->width, window.height));
-    SetWindowTextW(c.hwnd, c.shown.c_str());
-    HDC dc = GetDC(c.hwnd);
-    HGDIOBJ old = SelectObject(dc, c.layout->kind == ControlKind::Hyperlink ? linkFont_ : font_);
-    const int lines = static_cast<int>(LabelLines(dc, c.shown, scale(c.layout->width)).size());
-    SelectObject(dc, old);
-    ReleaseDC(c.hwnd, dc);
-    const int height = std::max(scale(c.layout->height), lines * scale(kLabelLinePitch));
-    RECT r;
-    GetClientRect(c.hwnd, &r);
-    if (r.bottom != height)
-        SetWindowPos(c.hwnd, nullptr, 0, 0, scale(c.layout->width), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(c.hwnd, nullptr, TRUE);
+    static_cast<Label&>(*c.behaviour)
+        .show(c.hwnd, whole.substr(0, VisibleLength(std::wstring_view(whole), c.layout->width, window.height)),
+              scale(c.layout->width), scale(c.layout->height));
 }
 
-void Win32WindowSystem::paintLabel(HWND hwnd, const Control& c) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT r;
-    GetClientRect(hwnd, &r);
-    // What stands behind the label: its parent says (a skin answers with its picture).
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    if (brush) FillRect(dc, &r, brush);
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ old = SelectObject(dc, c.layout->kind == ControlKind::Hyperlink ? linkFont_ : font_);
-    int y = 0;
-    for (const std::wstring& line : LabelLines(dc, c.shown, r.right)) {
-        TextOutW(dc, 0, y, line.data(), static_cast<int>(line.size()));
-        y += scale(kLabelLinePitch);
+std::unique_ptr<ControlBehaviour> Win32WindowSystem::behaviourOf(Window window, const ControlLayout& c) {
+    switch (c.kind) {
+        case ControlKind::GroupBox: return std::make_unique<GroupBox>();
+        case ControlKind::EditBox: return std::make_unique<EditBox>(lineHeight_);
+        case ControlKind::TransparentLabel: return std::make_unique<Label>(font_, scale(kLabelLinePitch));
+        case ControlKind::Hyperlink:
+            return std::make_unique<Hyperlink>(linkFont_, scale(kLabelLinePitch), [this, window, name = c.name] {
+                dispatch(window, name, Event::Pressed);
+            });
+        case ControlKind::PictureButton: {
+            const Picture picture = GroupJoinPicture();
+            return std::make_unique<PictureButton>(picture_, picture.width, picture.height);
+        }
+        case ControlKind::Button:
+        case ControlKind::Timer: break;
     }
-    SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
-}
-
-void Win32WindowSystem::paintEditMargins(HWND hwnd) {
-    RECT outer, client;
-    GetWindowRect(hwnd, &outer);
-    GetClientRect(hwnd, &client);
-    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    OffsetRect(&client, -outer.left, -outer.top);
-    OffsetRect(&outer, -outer.left, -outer.top);
-    const int edge = GetSystemMetrics(SM_CYEDGE);
-    HDC dc = GetWindowDC(hwnd);
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageW(GetParent(hwnd), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    const RECT above{client.left, outer.top + edge, client.right, client.top};
-    const RECT below{client.left, client.bottom, client.right, outer.bottom - edge};
-    FillRect(dc, &above, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
-    FillRect(dc, &below, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
-    ReleaseDC(hwnd, dc);
-}
-
-void Win32WindowSystem::paintPicture(const DRAWITEMSTRUCT& item) {
-    const RECT& r = item.rcItem;
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(item.hwndItem), WM_CTLCOLORBTN,
-                                                       reinterpret_cast<WPARAM>(item.hDC),
-                                                       reinterpret_cast<LPARAM>(item.hwndItem)));
-    FillRect(item.hDC, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-    const Picture picture = GroupJoinPicture();
-    HDC memory = CreateCompatibleDC(item.hDC);
-    HGDIOBJ old = SelectObject(memory, picture_);
-    const int pressed = (item.itemState & ODS_SELECTED) ? 1 : 0;
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    SetStretchBltMode(item.hDC, HALFTONE);
-    GdiAlphaBlend(item.hDC, r.left + pressed, r.top + pressed, r.right - r.left, r.bottom - r.top, memory, 0, 0,
-                  picture.width, picture.height, blend);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    if (item.itemState & ODS_FOCUS) {
-        RECT focus = r;
-        InflateRect(&focus, -2, -2);
-        DrawFocusRect(item.hDC, &focus);
-    }
+    return std::make_unique<ControlBehaviour>();
 }
 
 void Win32WindowSystem::setTimerPeriod(Window window, std::string_view name, int ms) {
@@ -492,7 +298,7 @@ void Win32WindowSystem::setTimerPeriod(Window window, std::string_view name, int
 void Win32WindowSystem::message(const Text& text) {
     // No owner, and task-modal: every window of the program is disabled meanwhile, while
     // the box's own loop keeps delivering timer ticks to them.
-    MessageBoxW(nullptr, Wide(ShortenedForMessageBox(text)).c_str(), Wide("信息：").c_str(),
+    MessageBoxW(nullptr, Wide(ShortenedForMessageBox(text)).c_str(), Wide(kMessageBoxTitle).c_str(),
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
@@ -519,7 +325,7 @@ bool Win32WindowSystem::runInBackground(Window window, std::string_view control,
 }
 
 void Win32WindowSystem::fatal(const Text& text) {
-    MessageBoxW(nullptr, Wide(text).c_str(), Wide("信息：").c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(kMessageBoxTitle).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
     ExitProcess(EXIT_FAILURE);
 }
 
@@ -568,18 +374,12 @@ bool Win32WindowSystem::setPointer(HWND top, HWND target) const {
 }
 
 LRESULT CALLBACK Win32WindowSystem::WindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
-    auto* self = reinterpret_cast<Win32WindowSystem*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = static_cast<Win32WindowSystem*>(CreatorOf(hwnd, message, l));
     return self ? self->windowMessage(hwnd, message, w, l) : DefWindowProcW(hwnd, message, w, l);
 }
 
 LRESULT CALLBACK Win32WindowSystem::WorkWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
-    auto* self = reinterpret_cast<Win32WindowSystem*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = static_cast<Win32WindowSystem*>(CreatorOf(hwnd, message, l));
     if (message == kWorkDoneMessage && self) {
         self->runHandler([self] { self->background_.deliver(); });
         return 0;
@@ -615,15 +415,16 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
         case WM_CTLCOLORBTN: {
             auto dc = reinterpret_cast<HDC>(w);
             SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetPropW(reinterpret_cast<HWND>(l), kHyperlinkProperty) ? kLinkColor
-                                                                                     : GetSysColor(COLOR_WINDOWTEXT));
+            SetTextColor(dc, GetPropW(reinterpret_cast<HWND>(l), kHyperlinkMarkerWide.data()) ? kLinkColor
+                                                                                              : GetSysColor(COLOR_WINDOWTEXT));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
             const Control* c = controlOf(item.hwndItem);
-            if (!c || c->layout->kind != ControlKind::PictureButton) break;
-            paintPicture(item);
+            auto* button = c ? dynamic_cast<const PictureButton*>(c->behaviour.get()) : nullptr;
+            if (!button) break;
+            button->draw(item);
             return TRUE;
         }
         case WM_SETCURSOR:
@@ -656,75 +457,7 @@ LRESULT CALLBACK Win32WindowSystem::ControlProc(HWND hwnd, UINT message, WPARAM 
 LRESULT Win32WindowSystem::controlMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     const Control* c = controlOf(hwnd);
     if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &ControlProc, kSubclassId);
-    if (!c) return DefSubclassProc(hwnd, message, w, l);
-    switch (c->layout->kind) {
-        case ControlKind::GroupBox:
-            switch (message) {
-                // A group box holds its controls: what they tell their parent goes on to the window.
-                case WM_COMMAND:
-                case WM_NOTIFY:
-                case WM_DRAWITEM:
-                case WM_MEASUREITEM:
-                case WM_CTLCOLORSTATIC:
-                case WM_CTLCOLORBTN:
-                case WM_CTLCOLOREDIT:
-                    return SendMessageW(GetParent(hwnd), message, w, l);
-                case WM_SETCURSOR:
-                    // Asked for a control inside it: the window decides, else the control's own.
-                    if (reinterpret_cast<HWND>(w) != hwnd) return SendMessageW(GetParent(hwnd), message, w, l);
-                    break;
-                case WM_ERASEBKGND: {
-                    auto dc = reinterpret_cast<HDC>(w);
-                    auto brush = reinterpret_cast<HBRUSH>(
-                        SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC, w, reinterpret_cast<LPARAM>(hwnd)));
-                    RECT r;
-                    GetClientRect(hwnd, &r);
-                    FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-                    return TRUE;
-                }
-            }
-            break;
-        case ControlKind::EditBox:
-            // An edit box taller than its line shows the line in its middle: the room above
-            // and below is frame, in the box's own colour, and takes the mouse like the text.
-            switch (message) {
-                case WM_NCCALCSIZE: {
-                    const LRESULT result = DefSubclassProc(hwnd, message, w, l);
-                    RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];  // a RECT alone when w is 0
-                    const int spare = static_cast<int>(client.bottom - client.top) - lineHeight_;
-                    if (spare > 1) {
-                        client.top += spare / 2;
-                        client.bottom -= spare - spare / 2;
-                    }
-                    return result;
-                }
-                case WM_NCPAINT: {
-                    const LRESULT result = DefSubclassProc(hwnd, message, w, l);
-                    paintEditMargins(hwnd);
-                    return result;
-                }
-                case WM_NCHITTEST: {
-                    const LRESULT hit = DefSubclassProc(hwnd, message, w, l);
-                    return hit == HTBORDER || hit == HTNOWHERE ? HTCLIENT : hit;
-                }
-            }
-            break;
-        case ControlKind::TransparentLabel:
-        case ControlKind::Hyperlink:
-            switch (message) {
-                case WM_PAINT: paintLabel(hwnd, *c); return 0;
-                case WM_ERASEBKGND: return TRUE;  // painted whole with its caption
-                case WM_LBUTTONDOWN:
-                case WM_LBUTTONDBLCLK:
-                    // A hyperlink acts when the left button goes down, not when it is released.
-                    if (c->layout->kind != ControlKind::Hyperlink) break;
-                    if (auto window = windowOf(GetAncestor(hwnd, GA_ROOT))) dispatch(*window, c->layout->name, Event::Pressed);
-                    return 0;
-            }
-            break;
-        default: break;
-    }
-    return DefSubclassProc(hwnd, message, w, l);
+    return c ? c->behaviour->message(hwnd, message, w, l) : DefSubclassProc(hwnd, message, w, l);
 }
 
 }  // namespace zonvex::win32

@@ -7,19 +7,19 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
 
 #include "platform/background_work.h"
+#include "platform/win32/controls.h"
 #include "platform/window_system.h"
 
 namespace zonvex::win32 {
 
 // The window class of the program's own windows.
 inline constexpr wchar_t kWindowClass[] = L"ZonvexWindow";
-// A window property on every hyperlink, for skins to colour links apart from labels.
-inline constexpr wchar_t kHyperlinkProperty[] = L"Zonvex.Hyperlink";
 
 class Win32WindowSystem final : public WindowSystem {
 public:
@@ -57,7 +57,7 @@ private:
         const ControlLayout* layout = nullptr;
         HWND hwnd = nullptr;
         Text caption;
-        std::wstring shown;  // what a label shows of its caption
+        std::unique_ptr<ControlBehaviour> behaviour;
     };
     struct Timer {
         std::string_view name;
@@ -80,9 +80,7 @@ private:
     // Runs an event's handler (or what background work applies); windows it closes go after.
     void runHandler(const std::function<void()>& handler);
     void showCaption(Control&, const WindowLayout&);
-    void paintLabel(HWND, const Control&);
-    void paintPicture(const DRAWITEMSTRUCT&);
-    void paintEditMargins(HWND);
+    std::unique_ptr<ControlBehaviour> behaviourOf(Window, const ControlLayout&);
     bool setPointer(HWND top, HWND target) const;
     bool moveFocus(HWND from, bool backwards);
 

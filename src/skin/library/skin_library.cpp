@@ -12,6 +12,7 @@
 
 #include <span>
 
+#include "platform/control_look.h"
 #include "skin/format/color_shift.h"
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"
@@ -46,7 +47,7 @@ QString StyleSheet(const zonvex::skin::SkinContent& skin, const Shift& shift) {
     // Group boxes keep their caption on the frame line, where the layouts expect it.
     return QStringLiteral(
                "QLabel { color: %1; }"
-               "QLabel[zonvexHyperlink=\"true\"] { color: %2; }"
+               "QLabel[%12=\"true\"] { color: %2; }"
                "QGroupBox { color: %1; border: 1px solid %3; border-radius: %4; margin-top: 6px;"
                " background-color: %5; }"
                "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; color: %6; }"
@@ -59,7 +60,8 @@ QString StyleSheet(const zonvex::skin::SkinContent& skin, const Shift& shift) {
                "QLineEdit:focus { border-color: %6; }")
         .arg(Css(shift(skin.text)), Css(shift(skin.link)), Css(shift(skin.frame)), radius,
              groupFill.name(QColor::HexArgb), Css(shift(skin.accent)), Css(shift(skin.buttonText)),
-             Css(button.lighter(112)), Css(button), Css(button.darker(112)), Css(shift(skin.base)));
+             Css(button.lighter(112)), Css(button), Css(button.darker(112)), Css(shift(skin.base)),
+             QLatin1String(zonvex::kHyperlinkMarker));
 }
 
 QPixmap Picture(const zonvex::skin::SkinContent& skin, const Shift& shift) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_look.h"
+#include "platform/win32/drawing.h"
 #include "skin/format/color_shift.h"
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"
@@ -23,12 +25,11 @@ namespace {
 using zonvex::skin::Rgb;
 
 constexpr UINT_PTR kSubclassId = 0x534B;  // "SK"
-// Marks on windows: a push button the skin draws (and whether it is the default one), and
-// a hyperlink of the program, which it colours as a link.
+// Marks on windows: a push button the skin draws (and whether it is the default one). A
+// hyperlink of the program carries zonvex::kHyperlinkMarker; the skin colours it as a link.
 constexpr wchar_t kSkinnedButton[] = L"Zonvex.Skin.Button";
 constexpr wchar_t kDefaultButton[] = L"Zonvex.Skin.Default";
 constexpr wchar_t kHovered[] = L"Zonvex.Skin.Hovered";
-constexpr wchar_t kHyperlink[] = L"Zonvex.Hyperlink";
 
 enum class Kind : DWORD_PTR { Frame = 1, PushButton, GroupBox, Edit };
 
@@ -58,17 +59,9 @@ struct Look {
         frame = ToColor(shift(skin.frame));
         radius = skin.radius;
         // The picture over the window colour, so that the brush is opaque.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = skin.pictureWidth;
-        info.bmiHeader.biHeight = -skin.pictureHeight;  // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        unsigned char* out = nullptr;
+        picture = zonvex::win32::CreateTopDownBitmap(skin.pictureWidth, skin.pictureHeight, &out);
         if (picture) {
-            auto* out = static_cast<unsigned char*>(bits);
             const unsigned char* in = skin.picture.data();
             for (size_t i = 0; i < skin.picture.size(); i += 4, in += 4, out += 4) {
                 const Rgb c = shift(Rgb{in[0], in[1], in[2]});
@@ -265,12 +258,7 @@ LRESULT PaintWith(HWND hwnd, void (*paint)(HWND, HDC)) {
 void PaintEditBorder(HWND hwnd) {
     const Look& look = *library->look;
     HDC dc = GetWindowDC(hwnd);
-    RECT outer, client;
-    GetWindowRect(hwnd, &outer);
-    GetClientRect(hwnd, &client);
-    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    OffsetRect(&client, -outer.left, -outer.top);
-    OffsetRect(&outer, -outer.left, -outer.top);
+    const auto [outer, client] = zonvex::win32::FrameOf(hwnd);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillRect(dc, &outer, library->look->baseBrush);
     HBRUSH border = CreateSolidBrush(GetFocus() == hwnd ? look.accent : look.frame);
@@ -287,7 +275,7 @@ LRESULT ColorControl(HDC dc, HWND control) {
         SetBkColor(dc, look.base);
         return reinterpret_cast<LRESULT>(look.baseBrush);
     }
-    SetTextColor(dc, GetPropW(control, kHyperlink) ? look.link : look.text);
+    SetTextColor(dc, GetPropW(control, zonvex::kHyperlinkMarkerWide.data()) ? look.link : look.text);
     return reinterpret_cast<LRESULT>(BackgroundFor(dc, control));
 }
 
