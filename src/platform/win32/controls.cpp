@@ -45,7 +45,7 @@ DWORD ExtendedStyleOf(ControlKind kind) {
 }
 
 LRESULT ControlBehaviour::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    return DefSubclassProc(hwnd, message, w, l);
+    return kControlSubclass.next(hwnd, message, w, l);
 }
 
 LRESULT GroupBox::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -78,7 +78,7 @@ LRESULT GroupBox::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 LRESULT EditBox::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_NCCALCSIZE: {
-            const LRESULT result = DefSubclassProc(hwnd, message, w, l);
+            const LRESULT result = kControlSubclass.next(hwnd, message, w, l);
             RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];  // a RECT alone when w is 0
             const int spare = static_cast<int>(client.bottom - client.top) - lineHeight_;
             if (spare > 1) {
@@ -88,12 +88,12 @@ LRESULT EditBox::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
             return result;
         }
         case WM_NCPAINT: {
-            const LRESULT result = DefSubclassProc(hwnd, message, w, l);
+            const LRESULT result = kControlSubclass.next(hwnd, message, w, l);
             paintMargins(hwnd);
             return result;
         }
         case WM_NCHITTEST: {
-            const LRESULT hit = DefSubclassProc(hwnd, message, w, l);
+            const LRESULT hit = kControlSubclass.next(hwnd, message, w, l);
             return hit == HTBORDER || hit == HTNOWHERE ? HTCLIENT : hit;
         }
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/win32/subclass.h"
 #include "platform/window_system.h"
 
 namespace zonvex::win32 {
@@ -17,6 +18,11 @@ namespace zonvex::win32 {
 const wchar_t* ClassOf(ControlKind kind);
 DWORD StyleOf(ControlKind kind);
 DWORD ExtendedStyleOf(ControlKind kind);
+
+// The window system's procedure before each control's own: it hands the control's messages
+// to the control's behaviour (defined with the window system).
+LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
+inline constexpr Subclass kControlSubclass{L"zonvexControl", &ControlProcedure};
 
 class ControlBehaviour {
 public:

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/win32/win32_window_system.h"
 
-#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -28,7 +27,7 @@ namespace {
 constexpr UINT kDestroyMessage = WM_APP + 1;
 constexpr UINT kWorkDoneMessage = WM_APP + 2;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
-constexpr UINT_PTR kSubclassId = 0x5A58;  // "ZX"
+constexpr wchar_t kWindowSystemProperty[] = L"zonvexWindowSystem";
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
 constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 
@@ -72,8 +71,6 @@ Win32WindowSystem::Win32WindowSystem(std::span<const WindowLayout> layouts, Disp
       dispatch_(std::move(dispatch)),
       background_([this] { PostMessageW(workWindow_, kWorkDoneMessage, 0, 0); }) {
     workWindow_ = CreateWorkWindow(&WorkWindowProc, this);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     RegisterWindowClass(&WindowProc);
     HDC screen = GetDC(nullptr);
     dpi_ = std::max(96, GetDeviceCaps(screen, LOGPIXELSY));
@@ -185,7 +182,8 @@ void Win32WindowSystem::build(Window window) {
         control.layout = &c;
         control.hwnd = hwnd;
         control.behaviour = behaviourOf(window, c);
-        SetWindowSubclass(hwnd, &ControlProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        SetPropW(hwnd, kWindowSystemProperty, this);
+        kControlSubclass.attach(hwnd);
         if (c.kind == ControlKind::EditBox)  // its text line, centred, from now on
             SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -308,10 +306,14 @@ std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {
     info.hwndOwner = GetActiveWindow();
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    // The shell is loaded when first needed: a start does not pay for it.
+    using windows_platform::SystemFunction;
+    static const auto browse = SystemFunction<decltype(&SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");
+    static const auto pathOf = SystemFunction<decltype(&SHGetPathFromIDListEx)>(L"shell32.dll", "SHGetPathFromIDListEx");
+    PIDLIST_ABSOLUTE chosen = browse && pathOf ? browse(&info) : nullptr;
     if (!chosen) return std::nullopt;
     std::wstring path(MAX_PATH * 4, L'\0');
-    const bool ok = SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
+    const bool ok = pathOf(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
     CoTaskMemFree(chosen);
     if (!ok) return std::nullopt;
     path.resize(wcslen(path.c_str()));
@@ -450,14 +452,18 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
     return DefWindowProcW(hwnd, message, w, l);
 }
 
-LRESULT CALLBACK Win32WindowSystem::ControlProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR self) {
-    return reinterpret_cast<Win32WindowSystem*>(self)->controlMessage(hwnd, message, w, l);
+LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCDESTROY) {
+        RemovePropW(hwnd, kWindowSystemProperty);
+        return kControlSubclass.last(hwnd, message, w, l);
+    }
+    auto* self = static_cast<Win32WindowSystem*>(GetPropW(hwnd, kWindowSystemProperty));
+    return self ? self->controlMessage(hwnd, message, w, l) : kControlSubclass.next(hwnd, message, w, l);
 }
 
 LRESULT Win32WindowSystem::controlMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     const Control* c = controlOf(hwnd);
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &ControlProc, kSubclassId);
-    return c ? c->behaviour->message(hwnd, message, w, l) : DefSubclassProc(hwnd, message, w, l);
+    return c ? c->behaviour->message(hwnd, message, w, l) : kControlSubclass.next(hwnd, message, w, l);
 }
 
 }  // namespace zonvex::win32

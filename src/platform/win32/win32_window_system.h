@@ -86,7 +86,7 @@ private:
 
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK WorkWindowProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    friend LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT windowMessage(HWND, UINT, WPARAM, LPARAM);
     LRESULT controlMessage(HWND, UINT, WPARAM, LPARAM);
 

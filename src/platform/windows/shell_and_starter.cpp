@@ -8,8 +8,9 @@
 namespace zonvex::windows_platform {
 
 void ShellOpen::open(const Text& target) {
-    if (auto address = WebAddressToOpen(target))
-        ShellExecuteW(nullptr, L"open", Wide(*address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    static const auto shellExecute = SystemFunction<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (auto address = WebAddressToOpen(target); address && shellExecute)
+        shellExecute(nullptr, L"open", Wide(*address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CreateProcessStarter::start(const Text& path) {

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 // WinHTTP is not one of the libraries the system always takes from its own folder, so the
 // program does not import it (a winhttp.dll beside the program would be loaded in its
-// place): it is loaded by its full path in the system folder on the first read.
+// place): it is loaded from the system folder on the first read.
 #define ZONVEX_WINHTTP_FUNCTIONS(X)                                                                         \
     X(WinHttpOpen) X(WinHttpConnect) X(WinHttpOpenRequest) X(WinHttpSetOption) X(WinHttpSetTimeouts)       \
     X(WinHttpSendRequest) X(WinHttpReceiveResponse) X(WinHttpQueryHeaders) X(WinHttpQueryDataAvailable)    \
@@ -40,12 +40,7 @@ struct WinHttp {
 
 private:
     WinHttp() {
-        wchar_t system[MAX_PATH];
-        const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH) return;
-        // Its own dependencies are looked for in its folder first, too.
-        HMODULE module = LoadLibraryExW((std::wstring(system, n) + L"\\winhttp.dll").c_str(), nullptr,
-                                        LOAD_WITH_ALTERED_SEARCH_PATH);
+        const auto module = static_cast<HMODULE>(SystemLibrary(L"winhttp.dll"));
         if (!module) return;
         loaded = true;
 #define ZONVEX_RESOLVE(name)                                                                        \

@@ -3,7 +3,9 @@
 // draws every window of the calling thread in a skin handed to it, those open now and
 // those created later. Windows are reached through a thread hook and subclassing; nothing
 // of the program's own code is changed. It owns nothing of the caller's: the skin is
-// unpacked into its own memory before anything changes.
+// unpacked into its own memory before anything changes. Once it has drawn, it stays loaded
+// until the program ends: its procedure may stand under another's in a window, where it
+// cannot be taken out.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -16,6 +18,7 @@
 
 #include "platform/control_look.h"
 #include "platform/win32/drawing.h"
+#include "platform/win32/subclass.h"
 #include "skin/format/color_shift.h"
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"
@@ -24,14 +27,14 @@ namespace {
 
 using zonvex::skin::Rgb;
 
-constexpr UINT_PTR kSubclassId = 0x534B;  // "SK"
-// Marks on windows: a push button the skin draws (and whether it is the default one). A
+// Marks on windows: what the skin draws the window as (a Kind); a push button the skin draws (and whether it is the default one). A
 // hyperlink of the program carries zonvex::kHyperlinkMarker; the skin colours it as a link.
+constexpr wchar_t kKind[] = L"Zonvex.Skin.Kind";
 constexpr wchar_t kSkinnedButton[] = L"Zonvex.Skin.Button";
 constexpr wchar_t kDefaultButton[] = L"Zonvex.Skin.Default";
 constexpr wchar_t kHovered[] = L"Zonvex.Skin.Hovered";
 
-enum class Kind : DWORD_PTR { Frame = 1, PushButton, GroupBox, Edit };
+enum class Kind : UINT_PTR { Frame = 1, PushButton, GroupBox, Edit };
 
 COLORREF ToColor(Rgb c) { return RGB(c.r, c.g, c.b); }
 
@@ -92,7 +95,8 @@ struct Library {
 };
 Library* library = nullptr;
 
-LRESULT CALLBACK SkinProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+LRESULT CALLBACK SkinProc(HWND, UINT, WPARAM, LPARAM);
+constexpr zonvex::win32::Subclass kSkinSubclass{L"Zonvex.Skin", &SkinProc};
 
 std::wstring ClassOf(HWND hwnd) {
     wchar_t name[64] = {};
@@ -129,24 +133,14 @@ void Skin(HWND hwnd, Kind kind) {
         SetPropW(hwnd, kSkinnedButton, reinterpret_cast<HANDLE>(1));
         SetWindowLongW(hwnd, GWL_STYLE, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
     }
-    SetWindowSubclass(hwnd, &SkinProc, kSubclassId, static_cast<DWORD_PTR>(kind));
+    SetPropW(hwnd, kKind, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(kind)));
+    kSkinSubclass.attach(hwnd);
     library->skinned.push_back(hwnd);
 }
 
 void SkinIfDrawn(HWND hwnd) {
     if (auto kind = KindOf(GetWindowLongW(hwnd, GWL_STYLE), ClassOf(hwnd)))
         Skin(hwnd, *kind);
-}
-
-void Unskin(HWND hwnd) {
-    RemoveWindowSubclass(hwnd, &SkinProc, kSubclassId);
-    if (GetPropW(hwnd, kSkinnedButton)) {
-        const LONG style = GetWindowLongW(hwnd, GWL_STYLE) & ~BS_TYPEMASK;
-        SetWindowLongW(hwnd, GWL_STYLE, style | (GetPropW(hwnd, kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
-        RemovePropW(hwnd, kSkinnedButton);
-        RemovePropW(hwnd, kDefaultButton);
-        RemovePropW(hwnd, kHovered);
-    }
 }
 
 // Windows created from now on: they are skinned as they are created, before they draw.
@@ -279,15 +273,15 @@ LRESULT ColorControl(HDC dc, HWND control) {
     return reinterpret_cast<LRESULT>(BackgroundFor(dc, control));
 }
 
-LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, &SkinProc, kSubclassId);
         if (library) std::erase(library->skinned, hwnd);
-        return DefSubclassProc(hwnd, message, w, l);
+        for (const wchar_t* mark : {kKind, kSkinnedButton, kDefaultButton, kHovered}) RemovePropW(hwnd, mark);
+        return kSkinSubclass.last(hwnd, message, w, l);
     }
-    if (!library || !library->look) return DefSubclassProc(hwnd, message, w, l);
+    if (!library || !library->look) return kSkinSubclass.next(hwnd, message, w, l);
     const Look& look = *library->look;
-    switch (static_cast<Kind>(data)) {
+    switch (static_cast<Kind>(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, kKind)))) {
         case Kind::Frame:
             switch (message) {
                 case WM_ERASEBKGND: {
@@ -323,13 +317,13 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
                     // A dialog moving its default button: kept owner-drawn, the default remembered.
                     if ((w & BS_TYPEMASK) == BS_DEFPUSHBUTTON) SetPropW(hwnd, kDefaultButton, reinterpret_cast<HANDLE>(1));
                     else RemovePropW(hwnd, kDefaultButton);
-                    LRESULT result = DefSubclassProc(hwnd, message, (w & ~BS_TYPEMASK) | BS_OWNERDRAW, l);
+                    LRESULT result = kSkinSubclass.next(hwnd, message, (w & ~BS_TYPEMASK) | BS_OWNERDRAW, l);
                     InvalidateRect(hwnd, nullptr, FALSE);
                     return result;
                 }
                 case WM_GETDLGCODE: {
                     // Dialogs find their default button by what it answers here.
-                    LRESULT code = DefSubclassProc(hwnd, message, w, l) & ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+                    LRESULT code = kSkinSubclass.next(hwnd, message, w, l) & ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
                     return code | (GetPropW(hwnd, kDefaultButton) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
                 }
                 case WM_MOUSEMOVE:
@@ -349,7 +343,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
                 case WM_KILLFOCUS:
                 case WM_ENABLE:
                 case WM_SETTEXT: {
-                    LRESULT result = DefSubclassProc(hwnd, message, w, l);
+                    LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
                     InvalidateRect(hwnd, nullptr, FALSE);
                     return result;
                 }
@@ -365,7 +359,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
                     return TRUE;
                 }
                 case WM_SETTEXT: {
-                    LRESULT result = DefSubclassProc(hwnd, message, w, l);
+                    LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
                     InvalidateRect(hwnd, nullptr, TRUE);
                     return result;
                 }
@@ -381,14 +375,14 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
                     break;
                 case WM_SETFOCUS:
                 case WM_KILLFOCUS: {
-                    LRESULT result = DefSubclassProc(hwnd, message, w, l);
+                    LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
                     RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
                     return result;
                 }
             }
             break;
     }
-    return DefSubclassProc(hwnd, message, w, l);
+    return kSkinSubclass.next(hwnd, message, w, l);
 }
 
 BOOL CALLBACK SkinChildren(HWND hwnd, LPARAM) {
@@ -402,14 +396,6 @@ BOOL CALLBACK SkinWindow(HWND hwnd, LPARAM) {
     EnumChildWindows(hwnd, &SkinChildren, 0);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     return TRUE;
-}
-
-void Release() {
-    if (!library) return;
-    if (library->hook) UnhookWindowsHookEx(library->hook);
-    for (HWND hwnd : std::vector<HWND>(library->skinned)) Unskin(hwnd);
-    delete library;
-    library = nullptr;
 }
 
 }  // namespace
@@ -428,16 +414,14 @@ extern "C" __declspec(dllexport) int __stdcall SkinH_AttachRes(const unsigned ch
     if (!parsed) return 0;
     auto look = std::make_unique<Look>(*parsed, zonvex::skin::ColorShift::Clamped(hue, saturation, brightness));
 
-    if (!library) library = new Library;
+    if (!library) {
+        HMODULE self = nullptr;  // stays loaded from now on (see above)
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           reinterpret_cast<LPCWSTR>(&SkinProc), &self);
+        library = new Library;
+    }
     library->look = std::move(look);  // the earlier look's brushes go; nothing holds them
     if (!library->hook) library->hook = SetWindowsHookExW(WH_CBT, &CbtProc, nullptr, GetCurrentThreadId());
     EnumThreadWindows(GetCurrentThreadId(), &SkinWindow, 0);
     return 1;
-}
-
-// Unloaded while the program runs on: every window is given back its own drawing. At the
-// end of the process nothing needs undoing.
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) Release();
-    return TRUE;
 }
