@@ -142,12 +142,13 @@ def windows_figures(windows, build, root, port, row):
         minimal = f"{windows}/bench/windows/zonvex_minimal_window.exe"
         spawn([wine_run, probe, "start"], env)  # the first start writes the skin library beside the probe
         pages = [f"http://127.0.0.1:{port}/{page}.html" for page in ("versions", "bulletin")]
-        measured = {name: [] for name in ("start", "label", "main", "label rss", "fair rss")}
+        measured = {name: [] for name in ("start", "label", "main", "label rss", "here rss", "fair rss")}
         for _ in range(ROUNDS * 2):
             measured["start"].append(spawn([wine_run, probe, "start"], env)[0])
             t, rss = spawn([wine_run, minimal], env)
             measured["label"].append(t)
             measured["label rss"].append(rss)
+            measured["here rss"].append(spawn([wine_run, minimal, "here"] + pages, env)[1])
             measured["fair rss"].append(spawn([wine_run, minimal] + pages, env)[1])
             measured["main"].append(spawn([wine_run, probe, "main", "C:\\cf"], env)[1])
         server.shutdown()
@@ -158,7 +159,9 @@ def windows_figures(windows, build, root, port, row):
         m["start"], m["label"], "ms", "<= 1.3")
     row("Windows, under Wine: peak memory, MainWindow after the first tick (vs the same window)",
         m["main"], m["label rss"], "MiB", "(old floor)")
-    row("Windows, under Wine: peak memory (fair: the same window and one WinHTTP read of the same pages)",
+    row("Windows, under Wine: peak memory (vs the same window reading the same pages on its own thread)",
+        m["main"], m["here rss"], "MiB", "(old floor)")
+    row("Windows, under Wine: peak memory (fair: the same window, the same pages read on a thread beside it)",
         m["main"], m["fair rss"], "MiB", "<= 1.3")
     size = os.path.getsize(f"{windows}/zonvex.exe") / (1 << 20)
     return f"Windows: zonvex.exe is {size:.2f} MiB, self-contained (no DLL beside it)"

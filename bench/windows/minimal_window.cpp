@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floors for start-up and memory on Windows: a Win32 program that shows one window with
 // one Chinese label and ends, the same way the probe does. Given addresses, it first reads
-// each once through WinHTTP, plainly (the fair floor for memory: the program's first tick
-// reads the two pages).
+// each once through WinHTTP, plainly, on a thread beside the window's as the program must
+// read them (the fair floor for memory: the program's first tick reads the two pages; under
+// Wine a thread alone costs about a megabyte). With "here" before the addresses, it reads
+// them on the window's own thread (the earlier floor).
 #include <windows.h>
 #include <winhttp.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -47,7 +50,14 @@ int main(int argc, char** argv) {
                     instance, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
-    for (int i = 1; i < argc; ++i) Read(std::wstring(argv[i], argv[i] + strlen(argv[i])).c_str());  // ASCII addresses
+    const bool here = argc > 1 && strcmp(argv[1], "here") == 0;
+    auto readAll = [&] {
+        for (int i = here ? 2 : 1; i < argc; ++i) Read(std::wstring(argv[i], argv[i] + strlen(argv[i])).c_str());  // ASCII
+    };
+    if (here)
+        readAll();
+    else
+        std::thread(readAll).join();
     PostQuitMessage(0);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
