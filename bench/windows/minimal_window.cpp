@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     };
     if (here)
         readAll();
-    else
+    else if (argc > 1)
         std::thread(readAll).join();
     PostQuitMessage(0);
     MSG message;

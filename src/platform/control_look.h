@@ -3,8 +3,6 @@
 // How the program's controls look on every system before a skin is applied, and the mark
 // by which a skin tells a hyperlink from a label. Each window system and each skin library
 // takes these from here.
-#include <array>
-#include <cstddef>
 
 namespace zonvex {
 
@@ -18,19 +16,10 @@ struct Colour {
 // Hyperlinks are underlined, in this colour.
 inline constexpr Colour kLinkColour{0, 70, 200};
 
-// The property every hyperlink carries (a Qt property, a Windows window property), for
-// skins to colour links apart from labels. A name a Qt style sheet can select on.
+// The mark every hyperlink carries, for skins to colour links apart from labels: a Qt
+// property (named so that a style sheet can select on it), and a Windows window property.
+// They are the names the skin libraries already in players' folders look for.
 inline constexpr char kHyperlinkMarker[] = "zonvexHyperlink";
-
-namespace detail {
-template <size_t N>
-constexpr std::array<wchar_t, N> Widened(const char (&ascii)[N]) {
-    std::array<wchar_t, N> wide{};
-    for (size_t i = 0; i < N; ++i) wide[i] = static_cast<wchar_t>(ascii[i]);
-    return wide;
-}
-}  // namespace detail
-// The same name as the Windows API's wide functions take it.
-inline constexpr std::array kHyperlinkMarkerWide = detail::Widened(kHyperlinkMarker);
+inline constexpr wchar_t kHyperlinkWindowProperty[] = L"Zonvex.Hyperlink";
 
 }  // namespace zonvex

@@ -101,7 +101,7 @@ TEST(Win32WindowsTest, EveryWindowIsBuiltFromItsTable) {
                 case ControlKind::TransparentLabel:
                 case ControlKind::Hyperlink:
                     EXPECT_EQ(ClassName(hwnd), L"Static") << c.name;
-                    EXPECT_EQ(GetPropW(hwnd, kHyperlinkMarkerWide.data()) != nullptr, c.kind == ControlKind::Hyperlink)
+                    EXPECT_EQ(GetPropW(hwnd, kHyperlinkWindowProperty) != nullptr, c.kind == ControlKind::Hyperlink)
                         << c.name;
                     break;
                 case ControlKind::Timer: break;

@@ -22,7 +22,7 @@ DWORD ExtendedStyleOf(ControlKind kind);
 // The window system's procedure before each control's own: it hands the control's messages
 // to the control's behaviour (defined with the window system).
 LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
-inline constexpr Subclass kControlSubclass{L"zonvexControl", &ControlProcedure};
+inline constexpr Subclass kControlSubclass{L"Zonvex.Control", &ControlProcedure};
 
 class ControlBehaviour {
 public:

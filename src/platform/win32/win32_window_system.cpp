@@ -27,7 +27,7 @@ namespace {
 constexpr UINT kDestroyMessage = WM_APP + 1;
 constexpr UINT kWorkDoneMessage = WM_APP + 2;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
-constexpr wchar_t kWindowSystemProperty[] = L"zonvexWindowSystem";
+constexpr wchar_t kWindowSystemProperty[] = L"Zonvex.WindowSystem";
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
 constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 
@@ -177,7 +177,7 @@ void Win32WindowSystem::build(Window window) {
         // A later control stands above an earlier one where they overlap, as laid out.
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.kind == ControlKind::Hyperlink ? linkFont_ : font_), FALSE);
-        if (c.kind == ControlKind::Hyperlink) SetPropW(hwnd, kHyperlinkMarkerWide.data(), reinterpret_cast<HANDLE>(1));
+        if (c.kind == ControlKind::Hyperlink) SetPropW(hwnd, kHyperlinkWindowProperty, reinterpret_cast<HANDLE>(1));
         Control& control = open.controls[std::string(c.name)];
         control.layout = &c;
         control.hwnd = hwnd;
@@ -417,7 +417,7 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
         case WM_CTLCOLORBTN: {
             auto dc = reinterpret_cast<HDC>(w);
             SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetPropW(reinterpret_cast<HWND>(l), kHyperlinkMarkerWide.data()) ? kLinkColor
+            SetTextColor(dc, GetPropW(reinterpret_cast<HWND>(l), kHyperlinkWindowProperty) ? kLinkColor
                                                                                               : GetSysColor(COLOR_WINDOWTEXT));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }

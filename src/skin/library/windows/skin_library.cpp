@@ -28,7 +28,7 @@ namespace {
 using zonvex::skin::Rgb;
 
 // Marks on windows: what the skin draws the window as (a Kind); a push button the skin draws (and whether it is the default one). A
-// hyperlink of the program carries zonvex::kHyperlinkMarker; the skin colours it as a link.
+// hyperlink of the program carries zonvex::kHyperlinkWindowProperty; the skin colours it as a link.
 constexpr wchar_t kKind[] = L"Zonvex.Skin.Kind";
 constexpr wchar_t kSkinnedButton[] = L"Zonvex.Skin.Button";
 constexpr wchar_t kDefaultButton[] = L"Zonvex.Skin.Default";
@@ -269,7 +269,7 @@ LRESULT ColorControl(HDC dc, HWND control) {
         SetBkColor(dc, look.base);
         return reinterpret_cast<LRESULT>(look.baseBrush);
     }
-    SetTextColor(dc, GetPropW(control, zonvex::kHyperlinkMarkerWide.data()) ? look.link : look.text);
+    SetTextColor(dc, GetPropW(control, zonvex::kHyperlinkWindowProperty) ? look.link : look.text);
     return reinterpret_cast<LRESULT>(BackgroundFor(dc, control));
 }
 
