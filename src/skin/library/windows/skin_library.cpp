@@ -273,6 +273,13 @@ LRESULT ColorControl(HDC dc, HWND control) {
     return reinterpret_cast<LRESULT>(BackgroundFor(dc, control));
 }
 
+// The window's own answer to a message that changes how it looks, which is then drawn again.
+LRESULT AnswerAndRedraw(HWND hwnd, UINT message, WPARAM w, LPARAM l, BOOL erase = FALSE) {
+    const LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
+    InvalidateRect(hwnd, nullptr, erase);
+    return result;
+}
+
 LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCDESTROY) {
         if (library) std::erase(library->skinned, hwnd);
@@ -317,9 +324,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                     // A dialog moving its default button: kept owner-drawn, the default remembered.
                     if ((w & BS_TYPEMASK) == BS_DEFPUSHBUTTON) SetPropW(hwnd, kDefaultButton, reinterpret_cast<HANDLE>(1));
                     else RemovePropW(hwnd, kDefaultButton);
-                    LRESULT result = kSkinSubclass.next(hwnd, message, (w & ~BS_TYPEMASK) | BS_OWNERDRAW, l);
-                    InvalidateRect(hwnd, nullptr, FALSE);
-                    return result;
+                    return AnswerAndRedraw(hwnd, message, (w & ~BS_TYPEMASK) | BS_OWNERDRAW, l);
                 }
                 case WM_GETDLGCODE: {
                     // Dialogs find their default button by what it answers here.
@@ -342,11 +347,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                 case WM_SETFOCUS:
                 case WM_KILLFOCUS:
                 case WM_ENABLE:
-                case WM_SETTEXT: {
-                    LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
-                    InvalidateRect(hwnd, nullptr, FALSE);
-                    return result;
-                }
+                case WM_SETTEXT: return AnswerAndRedraw(hwnd, message, w, l);
             }
             break;
         case Kind::GroupBox:
@@ -358,11 +359,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                     FillRect(reinterpret_cast<HDC>(w), &r, BackgroundFor(reinterpret_cast<HDC>(w), hwnd));
                     return TRUE;
                 }
-                case WM_SETTEXT: {
-                    LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
-                    InvalidateRect(hwnd, nullptr, TRUE);
-                    return result;
-                }
+                case WM_SETTEXT: return AnswerAndRedraw(hwnd, message, w, l, TRUE);
             }
             break;
         case Kind::Edit:
