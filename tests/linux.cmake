@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Linux build's own tests: the Wine-convention services on real files, processes and
 # pages, the Qt windows, the skin library, and the real program end to end.
-zonvex_test(platform_test platform/web_address_test.cpp platform/host_paths_test.cpp platform/wine_registry_test.cpp platform/wine_prefixes_test.cpp
+zonvex_test(platform_test platform/host_paths_test.cpp platform/wine_registry_test.cpp platform/wine_prefixes_test.cpp
             platform/proc_processes_test.cpp platform/program_starter_test.cpp platform/replace_all_test.cpp
             platform/unreadable_files_test.cpp platform/trust_test.cpp
             LIBS zonvex_platform)

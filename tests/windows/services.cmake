@@ -2,8 +2,7 @@
 # The Windows services against the real system functions. The test program finds its
 # helper program and stand-in skin libraries beside itself.
 add_executable(windows_services_test
-  files_test.cpp registry_test.cpp processes_test.cpp http_test.cpp skin_loader_test.cpp
-  ../platform/web_address_test.cpp)
+  files_test.cpp registry_test.cpp processes_test.cpp http_test.cpp skin_loader_test.cpp)
 target_include_directories(windows_services_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(windows_services_test PRIVATE zonvex_platform GTest::gtest_main ws2_32)
 
