@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Win32 window system under Wine: windows built from the layout tables, the events
-// handlers rely on, message boxes, timers, queued closing and the end of the loop.
+// handlers rely on, message boxes, timers, queued closing, the end of the loop, and the
+// subclassing it shares with the skin library.
 #include <ole2.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "app/layouts.h"
 #include "platform/control_look.h"
+#include "platform/win32/subclass.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/windows_platform.h"
 #include "program/controls.h"
@@ -56,6 +58,57 @@ HCURSOR PointerOver(HWND hwnd) {
     SetCursor(nullptr);
     SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     return GetCursor();
+}
+
+// Two subclassers of one window, as the skin library and the window system are of a control:
+// each sees a message before the window's own procedure, the later one first; the earlier one
+// cannot be taken out from under the later one, and then only hands messages on; the window's
+// end takes both out.
+std::vector<std::string>* subclassLog = nullptr;
+LRESULT CALLBACK InnerProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK OuterProc(HWND, UINT, WPARAM, LPARAM);
+constexpr win32::Subclass kInner{L"Zonvex.Test.Inner", &InnerProc};
+constexpr win32::Subclass kOuter{L"Zonvex.Test.Outer", &OuterProc};
+LRESULT CALLBACK InnerProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCDESTROY) return kInner.last(hwnd, message, w, l);
+    if (message == WM_APP) subclassLog->push_back("inner");
+    return kInner.next(hwnd, message, w, l);
+}
+LRESULT CALLBACK OuterProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCDESTROY) return kOuter.last(hwnd, message, w, l);
+    if (message == WM_APP) subclassLog->push_back("outer");
+    if (message == WM_GETTEXTLENGTH) return 42;  // taken here: the window's own never sees it
+    return kOuter.next(hwnd, message, w, l);
+}
+
+TEST(Win32SubclassTest, SubclassersChainInOrderAndLeaveWithTheWindow) {
+    std::vector<std::string> log;
+    subclassLog = &log;
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"天", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    const auto own = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    kInner.attach(hwnd);
+    kOuter.attach(hwnd);
+    kOuter.attach(hwnd);  // once only
+    SendMessageW(hwnd, WM_APP, 0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner"}));
+    EXPECT_EQ(GetWindowTextLengthW(hwnd), 42);
+    EXPECT_EQ(WindowText(hwnd).size(), 1u) << "what neither takes reaches the window's own procedure";
+
+    EXPECT_FALSE(kInner.detach(hwnd)) << "another went before it since";
+    EXPECT_TRUE(kOuter.detach(hwnd));
+    EXPECT_EQ(GetPropW(hwnd, L"Zonvex.Test.Outer"), nullptr);
+    log.clear();
+    SendMessageW(hwnd, WM_APP, 0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner"}));
+    EXPECT_TRUE(kInner.detach(hwnd)) << "now the last to have gone before";
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), own);
+
+    kInner.attach(hwnd);
+    kOuter.attach(hwnd);
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(IsWindow(hwnd));
+    subclassLog = nullptr;
 }
 
 TEST(Win32WindowsTest, EveryWindowIsBuiltFromItsTable) {
