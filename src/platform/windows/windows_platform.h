@@ -5,8 +5,6 @@
 // on the machine's ANSI code page.
 #include <cstddef>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
