@@ -35,6 +35,8 @@ screen() { sleep 0.5; import -window root "$1"; }
 # wherever it stands, so controls are found relative to the window with the given title.
 # click_in TITLE X Y / type_in TITLE X Y TEXT, with X and Y as the layouts give them.
 window_named() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+# file_appears PATH: the file is there within 10 s (the program writes it after its window shows).
+file_appears() { for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
 click_in() {
   local w
   w="$(window_named "$1")" || return 1

@@ -86,5 +86,5 @@ export WINEPREFIX="$work/prefix" ZONVEX_WINE_UNMANAGED=1
 pid=$!
 [ -n "$(window_named '【Vorlan】Zonvex - 请选择您的客户端地址')" ] ||
   { cat "$work/zonvex.log" >&2; fail "zonvex.exe from the zip did not show StartWindow"; }
-[ -f "$program/SkinH_EL.dll" ] || fail "zonvex.exe did not write its skin library beside itself"
+file_appears "$program/SkinH_EL.dll" || fail "zonvex.exe did not write its skin library beside itself"
 echo "PASS: $zip and $(basename "$deb") are whole, carry version $version and the licence, and run"
