@@ -60,13 +60,33 @@ public:
     virtual ~ProcessList() = default;
 };
 
+// Why a page could not be read, in terms a player can act on.
+enum class ReadFailure {
+    NoAnswer,   // no network, or the server's name could not be looked up or reached
+    Refused,    // the server refused the connection
+    TimedOut,   // no whole answer within the read's deadline
+    HttpError,  // the server answered with an error status (400 and above)
+    TooLarge,   // the answer is larger than any page may be
+    NotUtf8,    // the page is not UTF-8 text (found by the reader of pages, above the platform)
+    Other,      // anything else: a broken connection, too many redirects, a refused address
+};
+
+// What one GET came to: the body, or why there is none.
+struct HttpAnswer {
+    std::string body;                    // empty when the read failed
+    std::optional<ReadFailure> failure;  // nothing when the body is the page
+    int status = 0;                      // the final answer's status, when one came
+};
+
 class Http {
 public:
-    // The response body of a GET that goes to the server, empty when the read failed. Once
-    // an address has given a full answer that names its version, the read asks whether the
-    // page changed since, and "not modified" gives that answer's body again. Safe to call
-    // from several threads at once (reads run on workers, see runInBackground).
-    virtual std::string get(const std::string& url) = 0;
+    // A GET that goes to the server. Once an address has given a full answer that names
+    // its version, the read asks whether the page changed since, and "not modified" gives
+    // that answer's body again. Safe to call from several threads at once (reads run on
+    // workers, see runInBackground).
+    virtual HttpAnswer read(const std::string& url) = 0;
+    // The body alone: empty when the read failed.
+    std::string get(const std::string& url) { return read(url).body; }
     virtual ~Http() = default;
 };
 

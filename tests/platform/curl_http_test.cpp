@@ -41,12 +41,15 @@ void Stream(httplib::Response& res, char byte, size_t chunk, std::chrono::millis
     });
 }
 
-TEST(CurlHttpTest, ReadsTheBodyWhateverTheStatusAndAsksForNoCachedCopy) {
+TEST(CurlHttpTest, ReadsTheBodyAnErrorStatusAsAFailureAndAsksForNoCachedCopy) {
     PageServer server;
     server.serve("/page", "hello\xE4\xBD\xA0");
     CurlHttp http;
     EXPECT_EQ(http.get(server.url("/page")), "hello\xE4\xBD\xA0");
-    EXPECT_EQ(http.get(server.url("/nothing")), "missing") << "a 404 page's body is read like any other";
+    const HttpAnswer error = http.read(server.url("/nothing"));
+    EXPECT_EQ(error.body, "") << "an error page is no page";
+    EXPECT_EQ(error.failure, ReadFailure::HttpError);
+    EXPECT_EQ(error.status, 404);
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].get_header_value("Cache-Control"), "no-cache");
@@ -54,13 +57,24 @@ TEST(CurlHttpTest, ReadsTheBodyWhateverTheStatusAndAsksForNoCachedCopy) {
     EXPECT_FALSE(requests[0].has_header("Accept-Encoding"));
 }
 
-TEST(CurlHttpTest, FailedReadsGiveTheEmptyBody) {
+TEST(CurlHttpTest, FailedReadsGiveTheEmptyBodyAndWhy) {
     const int closedPort = SilentSocket().release();
     CurlHttp http;
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(closedPort) + "/",
-                                  std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/"),
-                                  std::string("not an address"), std::string()})
-        EXPECT_EQ(http.get(url), "") << url;
+    const struct {
+        std::string url;
+        ReadFailure failure;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", ReadFailure::Refused},
+        {"file:///etc/passwd", ReadFailure::Other},
+        {"ftp://127.0.0.1/", ReadFailure::Other},
+        {"not an address", ReadFailure::Other},
+        {"", ReadFailure::Other},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = http.read(c.url);
+        EXPECT_EQ(answer.body, "") << c.url;
+        EXPECT_EQ(answer.failure, c.failure) << c.url;
+    }
 }
 
 TEST(CurlHttpTest, RedirectsAreFollowedUpToFiveAndOnlyToWebAddresses) {

@@ -104,13 +104,16 @@ public:
 
 class FakeHttp final : public Http {
 public:
-    std::string get(const std::string& url) override {
+    HttpAnswer read(const std::string& url) override {
         requests.push_back(url);
-        if (through) return through->get(url);
+        if (through) return through->read(url);
+        if (auto failed = failures.find(url); failed != failures.end()) return {{}, failed->second, 0};
         auto it = pages.find(url);
-        return it == pages.end() ? std::string() : it->second;
+        if (it == pages.end()) return {{}, ReadFailure::HttpError, 404};
+        return {it->second, std::nullopt, 200};
     }
     std::map<std::string, std::string> pages;
+    std::map<std::string, ReadFailure> failures;  // addresses whose reads fail, and how
     std::vector<std::string> requests;
     Http* through = nullptr;  // a real reader to pass every request on to
 };

@@ -63,12 +63,15 @@ void Serve(const std::string& head, SOCKET client) {
     }
 }
 
-TEST(WinHttpTest, ReadsTheBodyWhateverTheStatusAndAsksForNoCachedCopy) {
+TEST(WinHttpTest, ReadsTheBodyAnErrorStatusAsAFailureAndAsksForNoCachedCopy) {
     LoopbackServer server(Serve);
     WinHttpReader http;
     EXPECT_EQ(http.get(server.url("/page")), "hello\xE4\xBD\xA0");
     EXPECT_EQ(http.get(server.url("/page")), "hello\xE4\xBD\xA0") << "read again, from the server";
-    EXPECT_EQ(http.get(server.url("/nothing")), "missing") << "a 404 page's body is read like any other";
+    const HttpAnswer error = http.read(server.url("/nothing"));
+    EXPECT_EQ(error.body, "") << "an error page is no page";
+    EXPECT_EQ(error.failure, ReadFailure::HttpError);
+    EXPECT_EQ(error.status, 404);
     EXPECT_EQ(http.get(server.url("/no-location")), "stays");
     const auto heads = server.heads();
     ASSERT_EQ(heads.size(), 4u);

@@ -112,20 +112,37 @@ private:
     }
 };
 
+HttpAnswer Failed(ReadFailure failure) { return {{}, failure, 0}; }
+
+// What a read that libcurl ended with an error came to, as a player would put it.
+ReadFailure FailureOf(CURLcode result) {
+    switch (result) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return ReadFailure::NoAnswer;
+        case CURLE_COULDNT_CONNECT:
+            return ReadFailure::Refused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return ReadFailure::TimedOut;
+        default:
+            return ReadFailure::Other;
+    }
+}
+
 }  // namespace
 
-std::string CurlHttp::get(const std::string& url) {
+HttpAnswer CurlHttp::read(const std::string& url) {
     const Curl* curl = Curl::Get();
-    if (!curl || aborted_) return {};
+    if (!curl || aborted_) return Failed(ReadFailure::Other);
     const ConditionalReads::Read read = conditionalReads_.start(url);
 
     std::unique_ptr<CURL, decltype(curl->easy_cleanup)> easy(curl->easy_init(), curl->easy_cleanup);
-    if (!easy) return {};
+    if (!easy) return Failed(ReadFailure::Other);
     std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(nullptr, curl->slist_free_all);
     for (const std::string& line : read.headers()) {
         // Appending returns the list's head, or null (the list kept) on failure.
         curl_slist* head = curl->slist_append(headers.get(), line.c_str());
-        if (!head) return {};
+        if (!head) return Failed(ReadFailure::Other);
         if (!headers) headers.reset(head);
     }
 
@@ -149,14 +166,14 @@ std::string CurlHttp::get(const std::string& url) {
     option(CURLOPT_WRITEDATA, &answer);
     option(CURLOPT_HEADERFUNCTION, ReadHeader);
     option(CURLOPT_HEADERDATA, &answer);
-    if (!set) return {};
+    if (!set) return Failed(ReadFailure::Other);
 
     // The read runs in a multi handle of its own, so that abortReads can wake it at once.
     std::unique_ptr<CURLM, decltype(curl->multi_cleanup)> multi(curl->multi_init(), curl->multi_cleanup);
-    if (!multi || curl->multi_add_handle(multi.get(), easy.get()) != CURLM_OK) return {};
+    if (!multi || curl->multi_add_handle(multi.get(), easy.get()) != CURLM_OK) return Failed(ReadFailure::Other);
     {
         std::lock_guard lock(mutex_);
-        if (aborted_) return {};
+        if (aborted_) return Failed(ReadFailure::Other);
         reading_.insert(multi.get());
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
@@ -175,14 +192,16 @@ std::string CurlHttp::get(const std::string& url) {
         reading_.erase(multi.get());
     }
     curl->multi_remove_handle(multi.get(), easy.get());
-    if (aborted_ || result != CURLE_OK || answer.tooLarge) return {};
+    if (answer.tooLarge) return Failed(ReadFailure::TooLarge);
+    if (aborted_ || result != CURLE_OK) return Failed(aborted_ ? ReadFailure::Other : FailureOf(result));
 
-    // The status is not looked at, but for "not modified" after a conditional read: an error
-    // page's body is read like any other.
     long status = 0;
     curl->easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    return conditionalReads_.finish(read, static_cast<int>(status), answer.etag, answer.lastModified,
-                                    std::move(answer.body));
+    // An error page is no page: what it says is the server's, not the maker's.
+    if (status >= 400) return {{}, ReadFailure::HttpError, static_cast<int>(status)};
+    return {conditionalReads_.finish(read, static_cast<int>(status), answer.etag, answer.lastModified,
+                                     std::move(answer.body)),
+            std::nullopt, static_cast<int>(status)};
 }
 
 void CurlHttp::abortReads() {

@@ -139,7 +139,7 @@ private:
 // every read is empty.
 class CurlHttp final : public Http {
 public:
-    std::string get(const std::string& url) override;
+    HttpAnswer read(const std::string& url) override;
     // Ends every read under way at once (each gives the empty body) and makes every later
     // read give the empty body at once: the program is ending and must not wait out a slow
     // server.

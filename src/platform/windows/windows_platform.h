@@ -107,7 +107,7 @@ public:
     WinHttpReader(const WinHttpReader&) = delete;
     WinHttpReader& operator=(const WinHttpReader&) = delete;
 
-    std::string get(const std::string& url) override;
+    HttpAnswer read(const std::string& url) override;
     // Ends every read under way at once (each gives the empty body) and makes every later
     // read give the empty body at once: called when the program ends, so that its exit
     // never waits out a slow server.

@@ -246,8 +246,9 @@ WinHttpReader::~WinHttpReader() {
 
 void WinHttpReader::abortReads() { SetEvent(aborted_); }
 
-std::string WinHttpReader::get(const std::string& url) {
-    if (!aborted_ || WaitForSingleObject(aborted_, 0) == WAIT_OBJECT_0) return {};
+HttpAnswer WinHttpReader::read(const std::string& url) {
+    const HttpAnswer failed{{}, ReadFailure::Other, 0};
+    if (!aborted_ || WaitForSingleObject(aborted_, 0) == WAIT_OBJECT_0) return failed;
     const ConditionalReads::Read conditional = conditionalReads_.start(url);
     std::wstring headers;
     for (const std::string& line : conditional.headers()) headers += (headers.empty() ? L"" : L"\r\n") + FromUtf8(line);
@@ -255,23 +256,26 @@ std::string WinHttpReader::get(const std::string& url) {
     // A read that WinHTTP will not let go of (closing its handles does not end a waiting call
     // everywhere) is left to end by its own deadline; the caller stops waiting at an abort.
     const auto read = std::make_shared<Read>();
-    if (!read->done) return {};
+    if (!read->done) return failed;
     try {
         std::thread([read, url, headers, proxy = proxy_] {
             read->answer = ReadOnce(url, headers, proxy);
             SetEvent(read->done);
         }).detach();
     } catch (const std::system_error&) {
-        return {};
+        return failed;
     }
     // The read keeps its own deadline but for the name lookup (see ReadOnce), so the wait is
     // bounded by the same time.
     const HANDLE waits[] = {aborted_, read->done};  // an abort wins over a read ending at that moment
-    if (WaitForMultipleObjects(2, waits, FALSE, kTimeoutMs) != WAIT_OBJECT_0 + 1 || !read->answer) return {};
+    if (WaitForMultipleObjects(2, waits, FALSE, kTimeoutMs) != WAIT_OBJECT_0 + 1 || !read->answer) return failed;
 
     Answer& answer = *read->answer;
-    return conditionalReads_.finish(conditional, static_cast<int>(answer.status), answer.etag, answer.lastModified,
-                                    std::move(answer.body));
+    const int status = static_cast<int>(answer.status);
+    // An error page is no page: what it says is the server's, not the maker's.
+    if (status >= 400) return {{}, ReadFailure::HttpError, status};
+    return {conditionalReads_.finish(conditional, status, answer.etag, answer.lastModified, std::move(answer.body)),
+            std::nullopt, status};
 }
 
 std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& url, const std::wstring& headers,
@@ -336,7 +340,7 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
         };
         answer.etag = validator(WINHTTP_QUERY_ETAG);
         answer.lastModified = validator(WINHTTP_QUERY_LAST_MODIFIED);
-        // The status is not looked at otherwise: an error page's body is read like any other.
+        // An error status is judged by the caller, once the whole answer is in.
         // A body announced beyond the cap is not waited for.
         DWORD length = 0;
         size = sizeof length;
