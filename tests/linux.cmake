@@ -44,6 +44,12 @@ add_test(NAME end_to_end_silent_server_test
 set_tests_properties(end_to_end_silent_server_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
   ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
 
+add_test(NAME end_to_end_unreachable_pages_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/unreachable_pages_test.sh
+          ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>)
+set_tests_properties(end_to_end_unreachable_pages_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
+  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+
 # Skins: the real library, skins and loader.
 add_library(zonvex_recording_skin_library MODULE skin/recording_library.cpp)
 add_library(zonvex_no_entry_library MODULE skin/no_entry_library.cpp)

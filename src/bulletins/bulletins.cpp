@@ -2,31 +2,94 @@
 #include "bulletins/bulletins.h"
 
 #include "bulletins/extract.h"
+#include "program/background.h"
 #include "program/controls.h"
 
-#include <memory>
+#include <algorithm>
+#include <random>
 
 namespace zonvex {
 
 namespace {
 
 constexpr int kRefreshPeriodMs = 3000;
+constexpr int kLongestRefreshPeriodMs = 30000;
+constexpr double kRefreshSpread = 0.2;
 constexpr std::string_view kValueEnd = "）";
 constexpr std::string_view kAnnouncementMarker = "公告：（";
 constexpr std::string_view kPatchMarker = "手动补丁：（";
 constexpr std::string_view kNoPatchMessage = "目前暂时无手动补丁下载。";
+constexpr std::string_view kAnnouncementUnread = "公告读取失败：";
+constexpr std::string_view kLinkNotGiven = "暂时没有获取到这个链接（公告页面还没有读取成功，或者页面上没有它），请稍后再试。";
 
-// "无" in place of a link means the maker offers none: say so instead of opening it.
+// "无" in place of a link means the maker offers none, and an empty one was not given by the
+// page: say so instead of opening it.
 void FollowLink(Program& p, const Text& link, std::string_view noneMessage) {
     if (link == "无")
         p.ui.message(Text(noneMessage));
+    else if (link.empty())
+        p.ui.message(Text(kLinkNotGiven));
     else
         p.platform.shell.open(link);
 }
 
+// What a page read in the background is given: the reader and the address.
+struct PageSource {
+    Http* http;
+    std::string url;
+};
+PageRead ReadPageFrom(const PageSource& source) { return ReadPage(*source.http, source.url); }
+
+// A read that could not be run at all.
+PageRead Unread() { return {{}, ReadFailure::Other, 0}; }
+
+// MainWindow's creation reads the bulletin page, then announces; what follows the
+// announcement travels with the read.
+struct AnnouncementSource {
+    PageSource page;
+    void (*then)(Program&);
+};
+struct AnnouncementRead {
+    PageRead page;
+    void (*then)(Program&);
+};
+AnnouncementRead ReadAnnouncement(const AnnouncementSource& source) { return {ReadPageFrom(source.page), source.then}; }
+void Announce(Program& p, AnnouncementRead read);
+
+struct TickSources {
+    PageSource versions, bulletin;
+};
+struct TickReads {
+    PageRead versions, bulletin;
+};
+TickReads ReadBothPages(const TickSources& sources) {
+    PageRead versions = ReadPageFrom(sources.versions);
+    return {std::move(versions), ReadPageFrom(sources.bulletin)};
+}
+void ApplyTick(Program& p, TickReads reads);
+
 }  // namespace
 
-Text ReadPage(Http& http, const std::string& url) { return UpToFirstZero(Utf8ToGb18030(http.get(url))); }
+PageRead ReadPage(Http& http, const std::string& url) {
+    HttpAnswer answer = http.read(url);
+    if (answer.failure) return {{}, answer.failure, answer.status};
+    Text text = Utf8ToGb18030(answer.body);
+    if (text.empty() && !answer.body.empty()) return {{}, ReadFailure::NotUtf8, answer.status};
+    return {UpToFirstZero(text), std::nullopt, answer.status};
+}
+
+Text ReadFailureText(ReadFailure failure, int status) {
+    switch (failure) {
+        case ReadFailure::NoAnswer: return "找不到服务器，请检查网络连接。";
+        case ReadFailure::Refused: return "服务器拒绝了连接。";
+        case ReadFailure::TimedOut: return "服务器没有及时响应。";
+        case ReadFailure::HttpError: return "服务器返回了错误（HTTP " + std::to_string(status) + "）。";
+        case ReadFailure::TooLarge: return "页面太大。";
+        case ReadFailure::NotUtf8: return "页面不是UTF-8编码的文字。";
+        case ReadFailure::Other: break;
+    }
+    return "网络读取出错。";
+}
 
 std::array<Text, 4> RecommendedVersions(std::string_view versionsPage) {
     std::array<Text, 4> versions;
@@ -43,42 +106,62 @@ std::array<Text, 9> DownloadLinksOf(std::string_view bulletinPage) {
     return links;
 }
 
-void AnnounceAndStartRefreshing(Program& p, std::function<void(Program&)> then) {
-    // The read waits on the maker's server; the window answers meanwhile.
-    auto page = std::make_shared<Text>();
-    p.ui.runInBackground(
-        Window::Main, {}, [&http = p.platform.http, url = p.pages.bulletinPage, page] { *page = ReadPage(http, url); },
-        [&p, page, then = std::move(then)] {
-            SharedState& s = p.state;
-            s.BulletinPageText = std::move(*page);
-            s.AnnouncementText = ExtractBetween(s.BulletinPageText, kAnnouncementMarker, kValueEnd);
-            p.ui.message(s.AnnouncementText);
-            p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, kRefreshPeriodMs);
-            then(p);
-        });
+int RefreshPeriodMs(int failuresInARow, double spread) {
+    if (failuresInARow <= 0) return kRefreshPeriodMs;
+    int period = kRefreshPeriodMs;
+    for (int i = 0; i < failuresInARow && period < kLongestRefreshPeriodMs; ++i) period *= 2;
+    period = std::min(period, kLongestRefreshPeriodMs);
+    return static_cast<int>(period * (1.0 + kRefreshSpread * std::clamp(spread, -1.0, 1.0)));
 }
 
+void AnnounceAndStartRefreshing(Program& p, void (*then)(Program&)) {
+    // The read waits on the maker's server; the window answers meanwhile.
+    const PageSource page{&p.platform.http, p.pages.bulletinPage};
+    InBackground(p, Window::Main, {}, AnnouncementSource{page, then}, ReadAnnouncement, Announce,
+                 AnnouncementRead{Unread(), then});
+}
+
+namespace {
+
+void Announce(Program& p, AnnouncementRead read) {
+    PageRead& page = read.page;
+    SharedState& s = p.state;
+    s.BulletinPageText = std::move(page.text);
+    s.AnnouncementText = ExtractBetween(s.BulletinPageText, kAnnouncementMarker, kValueEnd);
+    p.ui.message(page.failure ? Text(kAnnouncementUnread) + ReadFailureText(*page.failure, page.status)
+                              : s.AnnouncementText);
+    p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, kRefreshPeriodMs);
+    read.then(p);
+}
+
+void ApplyTick(Program& p, TickReads reads) {
+    SharedState& s = p.state;
+    s.Recommendations = {true, reads.versions.failure, RecommendedVersions(reads.versions.text)};
+    ShowRecommendations(p);
+    s.BulletinPageText = std::move(reads.bulletin.text);
+    s.PatchLink = PatchLinkOf(s.BulletinPageText);
+    // A site that cannot be read is asked less often, and players' reads spread apart.
+    const bool failed = reads.versions.failure || reads.bulletin.failure;
+    s.Refresh.failuresInARow = failed ? s.Refresh.failuresInARow + 1 : 0;
+    const double spread = std::uniform_real_distribution<double>(-1.0, 1.0)(s.Refresh.random);
+    p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, RefreshPeriodMs(s.Refresh.failuresInARow, spread));
+}
+
+}  // namespace
+
 void OnRecommendationTick(Program& p) {
-    struct Pages {
-        Text versions, bulletin;
-    };
-    auto pages = std::make_shared<Pages>();
     // A tick that comes while the last one's reads still wait does nothing.
-    p.ui.runInBackground(
-        Window::Main, main_window::kRefreshTimer,
-        [&http = p.platform.http, addresses = p.pages, pages] {
-            pages->versions = ReadPage(http, addresses.versionsPage);
-            pages->bulletin = ReadPage(http, addresses.bulletinPage);
-        },
-        [&p, pages] {
-            SharedState& s = p.state;
-            s.VersionsPageText = std::move(pages->versions);
-            const std::array<Text, 4> versions = RecommendedVersions(s.VersionsPageText);
-            for (size_t i = 0; i < versions.size(); ++i)
-                p.ui.setText(Window::Main, kRecommendationRows[i].label, versions[i]);
-            s.BulletinPageText = std::move(pages->bulletin);
-            s.PatchLink = PatchLinkOf(s.BulletinPageText);
-        });
+    const TickSources sources{{&p.platform.http, p.pages.versionsPage}, {&p.platform.http, p.pages.bulletinPage}};
+    InBackground(p, Window::Main, main_window::kRefreshTimer, sources, ReadBothPages, ApplyTick,
+                 TickReads{Unread(), Unread()});
+}
+
+void ShowRecommendations(Program& p) {
+    const RecommendationState& r = p.state.Recommendations;
+    for (size_t i = 0; i < kRecommendationRows.size(); ++i) {
+        const Text caption = !r.arrived ? Text(kFetching) : r.versions[i].empty() ? Text(kNotFetched) : r.versions[i];
+        p.ui.setText(Window::Main, kRecommendationRows[i].label, caption);
+    }
 }
 
 void CutDownloadLinks(Program& p) { p.state.DownloadLinks = DownloadLinksOf(p.state.BulletinPageText); }

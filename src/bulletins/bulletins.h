@@ -4,7 +4,7 @@
 // zone; the bulletin page carries an announcement, the manual patch and the download links.
 // Every value on them stands between fixed markers (see the README's page conventions).
 #include <array>
-#include <functional>
+#include <optional>
 #include <string>
 
 #include "program/controls.h"
@@ -47,9 +47,22 @@ inline constexpr std::array<DownloadLink, 9> kDownloadLinks{{
     {download_window::kZone3BlueDiamondLink, "三区蓝钻下载器：（", "目前暂时无该区的蓝钻下载器。"},
 }};
 
-// A page as text: the body read from the server, UTF-8 converted to GB18030 (the empty
-// text when the body is not all valid UTF-8), up to its first zero byte.
-Text ReadPage(Http& http, const std::string& url);
+// What a label under 推荐填写 says before the first tick's reads have ended, and where the
+// page gave no recommendation for its zone (the read failed, or the page named none).
+inline constexpr std::string_view kFetching = "获取中....";
+inline constexpr std::string_view kNotFetched = "获取失败";
+
+// A page as text: the body read from the server, UTF-8 converted to GB18030, up to its first
+// zero byte; the empty text and the reason when it could not be read (a body that is not all
+// valid UTF-8 is not read).
+struct PageRead {
+    Text text;
+    std::optional<ReadFailure> failure;
+    int status = 0;  // the server's answer, for an error status
+};
+PageRead ReadPage(Http& http, const std::string& url);
+// Why a page could not be read, as a short sentence for the player.
+Text ReadFailureText(ReadFailure failure, int status);
 
 // What the pages say, cut out as MainWindow and DownloadWindow cut it: the four
 // recommended versions (in the order of kRecommendationRows), the manual-patch link and
@@ -58,15 +71,22 @@ std::array<Text, 4> RecommendedVersions(std::string_view versionsPage);
 Text PatchLinkOf(std::string_view bulletinPage);
 std::array<Text, 9> DownloadLinksOf(std::string_view bulletinPage);
 
-// MainWindow's creation: reads the bulletin page, shows its announcement (empty or not)
-// and waits for the user, starts the recommendation timer, then runs `then`. The read runs
-// in the background: the window answers meanwhile, and when it closes before the read
-// ends, nothing of this follows.
-void AnnounceAndStartRefreshing(Program& p, std::function<void(Program&)> then);
-// Each tick of MainWindow's timer: rereads both pages in the background, then rewrites the
-// four recommendation labels and the patch link. A tick while the last one's reads still
+// MainWindow's creation: reads the bulletin page, shows its announcement (empty or not; why
+// it could not be read when it could not) and waits for the user, starts the recommendation
+// timer, then runs `then`. The read runs in the background: the window answers meanwhile,
+// and when it closes before the read ends, nothing of this follows.
+void AnnounceAndStartRefreshing(Program& p, void (*then)(Program&));
+// Each tick of MainWindow's timer: rereads both pages in the background, then keeps what the
+// versions page recommends, shows it in the four labels and keeps the patch link. While reads
+// fail the next tick comes later (RefreshPeriodMs). A tick while the last one's reads still
 // run does nothing; what a read finds after the timer was stopped is not applied.
 void OnRecommendationTick(Program& p);
+// The four labels under 推荐填写, drawn from what the versions page gave.
+void ShowRecommendations(Program& p);
+// The wait before the next tick's reads, in ms: 3 s while reads succeed; after failures in a
+// row, 3 s doubled for each (at most 30 s), spread by up to ±20 % (`spread` from -1 to 1) so
+// that players whose reads failed together do not all come back at once.
+int RefreshPeriodMs(int failuresInARow, double spread);
 
 // DownloadWindow's creation: cuts the nine links from the bulletin page as last read.
 void CutDownloadLinks(Program& p);

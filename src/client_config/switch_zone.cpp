@@ -11,9 +11,11 @@ namespace zonvex {
 
 namespace {
 
-constexpr std::string_view kFetching = "获取中....";
 constexpr std::string_view kNotReady = "版本号还没获取完成，请等待获取完成后再尝试！";
 constexpr std::string_view kAutoFilled = "由于您没有填写版本号，软件已自动填写了推荐版本号：";
+constexpr std::string_view kInstallationGone =
+    "所选目录里已经没有 crossfire.exe 了，客户端可能已被移动或删除，请重新选择客户端目录。";
+constexpr std::string_view kNothingChanged = "客户端的文件没有任何改动。";
 
 // What tells the four switches apart, besides their files and recommendation label.
 constexpr SwitchTexts kSwitchTexts[] = {
@@ -32,12 +34,12 @@ bool IsStopWord(ZoneProfile zone, const Text& recommendation) {
     return !stopWord.empty() && recommendation == stopWord;
 }
 
-bool WriteZoneFiles(FileSystem& files, VersionDataDocument& doc, const Text& clientDir, ZoneProfile zone,
-                    const Text& version) {
+ReplaceResult WriteZoneFiles(FileSystem& files, VersionDataDocument& doc, const Text& clientDir, ZoneProfile zone,
+                             const Text& version) {
     doc.load(kVersionDataTemplate);
     StampVersion(doc, version);
     const std::optional<std::string> versionData = doc.save();
-    if (!versionData) return false;
+    if (!versionData) return {WriteFailure{clientDir + Text(kVersionDataSuffix), FileProblem::Other}};
     const FileContent contents[] = {
         {clientDir + Text(kDirServerSuffix), FilesOf(zone).dirServer},
         {clientDir + Text(kVersionServerSuffix), FilesOf(zone).versionServer},
@@ -46,11 +48,41 @@ bool WriteZoneFiles(FileSystem& files, VersionDataDocument& doc, const Text& cli
     return files.replaceAll(contents);
 }
 
-SwitchOutcome SwitchInstallation(FileSystem& files, VersionDataDocument& doc, const Text& clientDir,
-                                 ZoneProfile zone, const Text& version) {
-    if (!files.exists(clientDir + Text(kMainExecutableSuffix))) return SwitchOutcome::NoInstallation;
-    if (!WriteZoneFiles(files, doc, clientDir, zone, version)) return SwitchOutcome::NotWritten;
-    return SwitchOutcome::Switched;
+SwitchResult SwitchInstallation(FileSystem& files, VersionDataDocument& doc, const Text& clientDir, ZoneProfile zone,
+                                const Text& version) {
+    if (!files.exists(clientDir + Text(kMainExecutableSuffix))) return {SwitchOutcome::NoInstallation, std::nullopt};
+    ReplaceResult written = WriteZoneFiles(files, doc, clientDir, zone, version);
+    if (!written) return {SwitchOutcome::NotWritten, std::move(written.failure)};
+    return {SwitchOutcome::Switched, std::nullopt};
+}
+
+Text SwitchFailureCause(const SwitchResult& result) {
+    if (result.outcome == SwitchOutcome::NoInstallation) return Text(kInstallationGone);
+    if (!result.failure) return Text(kNothingChanged);
+    const WriteFailure& f = *result.failure;
+    Text why;
+    switch (f.problem) {
+        case FileProblem::ReadOnly: why = "文件是只读的。"; break;
+        case FileProblem::NoPermission: why = "没有写入权限。"; break;
+        case FileProblem::NeedsAdministrator:
+            why = "没有写入权限。请右键点击本程序，选择“以管理员身份运行”后再试。";
+            break;
+        case FileProblem::MissingFolder: why = "它所在的文件夹不存在，客户端可能不完整。"; break;
+        case FileProblem::DiskFull: why = "磁盘空间不足。"; break;
+        case FileProblem::InUse: why = "文件正被其他程序（如正在运行的游戏）使用，请先关闭游戏后再试。"; break;
+        case FileProblem::Other: why = "写入时出错。"; break;
+    }
+    return "无法写入 " + f.path + "：" + why + Text(kNothingChanged);
+}
+
+Text LauncherFailureText(StartResult result) {
+    switch (result) {
+        case StartResult::Started: return {};
+        case StartResult::Missing: return "没有找到登录器 QQLogin.exe，请检查客户端是否完整，或手动启动游戏。";
+        case StartResult::NotAProgram: return "登录器 QQLogin.exe 无法运行（不是可以运行的程序），请手动启动游戏。";
+        case StartResult::Refused: return "登录器 QQLogin.exe 没能启动（系统拒绝了启动），请手动启动游戏。";
+    }
+    return {};
 }
 
 bool HoldsZoneFiles(const FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version) {
@@ -61,40 +93,49 @@ bool HoldsZoneFiles(const FileSystem& files, const Text& clientDir, ZoneProfile 
 
 void SwitchZone(Program& p, ZoneProfile zone) {
     const SwitchTexts& texts = SwitchTextsOf(zone);
-    const std::string_view recommendation = kRecommendationRows[static_cast<int>(zone)].label;
+    const RecommendationState& recommendations = p.state.Recommendations;
     WindowSystem& ui = p.ui;
 
-    // Until the first tick has brought the recommendations, no switch is offered.
-    for (const RecommendationRow& row : kRecommendationRows) {
-        if (ui.text(Window::Main, row.label) == kFetching) {
-            ui.message(Text(kNotReady));
-            return;
-        }
-    }
-
-    const bool autoFill = ui.text(Window::Main, main_window::kVersionField).empty();
-    if (autoFill) {
-        ui.setText(Window::Main, main_window::kVersionField, ui.text(Window::Main, recommendation));
-        if (IsStopWord(zone, ui.text(Window::Main, main_window::kVersionField))) {
-            ui.message(Text(texts.refusal));
-            ui.setText(Window::Main, main_window::kVersionField, "");
-            return;
-        }
-        ui.message(Text(kAutoFilled) + ui.text(Window::Main, recommendation));
-    }
-
-    const Text& dir = p.state.ClientDir;
-    // A version left in the field after a failure is taken as typed by the next click.
-    if (SwitchInstallation(p.platform.files, p.state.VersionData, dir, zone, ui.text(Window::Main, main_window::kVersionField)) !=
-        SwitchOutcome::Switched) {
-        ui.message(Text(kSwitchFailed));
+    // 1. Until the first tick's reads have ended, no switch is offered.
+    if (!recommendations.arrived) {
+        ui.message(Text(kNotReady));
         return;
     }
+
+    // 2. An empty field takes the zone's recommendation, as the page last gave it; a tick
+    //    while a box is open changes nothing of this switch.
+    Text version = ui.text(Window::Main, main_window::kVersionField);
+    const bool autoFill = version.empty();
+    if (autoFill) {
+        version = recommendations.versions[static_cast<int>(zone)];
+        if (version.empty()) {
+            ui.message(Text(kRecommendationMissing));
+            return;
+        }
+        if (IsStopWord(zone, version)) {
+            ui.message(Text(texts.refusal));
+            return;
+        }
+        ui.setText(Window::Main, main_window::kVersionField, version);
+        ui.message(Text(kAutoFilled) + version);
+    }
+
+    // 3. The files, all or none. A version left in the field after a failure is taken as
+    //    typed by the next click.
+    const Text& dir = p.state.ClientDir;
+    const SwitchResult result = SwitchInstallation(p.platform.files, p.state.VersionData, dir, zone, version);
+    if (result.outcome != SwitchOutcome::Switched) {
+        ui.message(Text(kSwitchFailed) + SwitchFailureCause(result));
+        return;
+    }
+
+    // 4. What the installation now says, the congratulation, the launcher in its own folder.
     ui.setText(Window::Main, main_window::kVersionField, "");
     DetectLocalClient(p);
     if (autoFill) SpeakText(p, Text(texts.spoken));
-    p.platform.starter.start(dir + Text(kLauncherSuffix));
+    const StartResult started = p.platform.starter.start(dir + Text(kLauncherSuffix), dir);
     ui.message(Text(texts.success));
+    if (started != StartResult::Started) ui.message(LauncherFailureText(started));
 }
 
 }  // namespace zonvex

@@ -56,18 +56,17 @@ constexpr std::string_view kHelpEnd = R"(
 
 退出码：0 完成；1 文件无法写入（客户端没有任何改动）；2 用法错误；
 3 那里没有客户端；4 无法读取页面，或页面上没有该区的推荐版本；
-5 该区现在不能转换（停服或不可还原）。
+5 该区现在不能转换（停服或不可还原）；6 已转换，但登录器没能启动。
 每次转换都在 $XDG_STATE_HOME/zonvex/zonvexctl.log 追加一行记录。
 )";
 
 constexpr std::string_view kSeeHelp = "请用 zonvexctl --help 查看用法。";
 constexpr std::string_view kNoInstallationAt = "这里没有CF客户端（找不到 crossfire.exe）：";
 constexpr std::string_view kNothingFound = "没有找到CF客户端，请给出客户端的安装目录。";
-constexpr std::string_view kVersionsUnreadable = "无法读取版本推荐页面。";
+constexpr std::string_view kVersionsUnreadable = "无法读取版本推荐页面：";
 constexpr std::string_view kNoRecommendations = "版本推荐页面上没有任何推荐版本。";
-constexpr std::string_view kBulletinUnreadable = "无法读取公告页面。";
+constexpr std::string_view kBulletinUnreadable = "无法读取公告页面：";
 constexpr std::string_view kNoLinks = "公告页面上没有任何下载地址。";
-constexpr std::string_view kFilesUnwritable = "客户端的文件无法写入，没有做任何改动。";
 constexpr std::string_view kRecommendedUsed = "没有给出版本号，使用推荐版本号：";
 constexpr std::string_view kLaunching = "正在启动登录器：";
 constexpr std::string_view kLogUnwritable = "无法写入日志文件：";
@@ -76,7 +75,8 @@ constexpr std::string_view kLogUnwritable = "无法写入日志文件：";
 // and the log name it by.
 enum class Outcome {
     Done, Switched, AlreadySet,  // carried out
-    NotWritten, WrongUsage, NoInstallation, NotPlayers, PageUnreadable, NoRecommendation, NoLinks, Refused
+    NotWritten, WrongUsage, NoInstallation, NotPlayers, PageUnreadable, NoRecommendation, NoLinks, Refused,
+    NotLaunched,  // switched (or already set), but the launcher did not start
 };
 struct OutcomeCode {
     ExitCode exitCode;
@@ -95,13 +95,20 @@ constexpr OutcomeCode kOutcomeCodes[] = {
     {kNoRecommendation, "no-recommendation"},
     {kNoRecommendation, "no-links"},
     {kRefused, "refused"},
+    {kNotLaunched, "not-launched"},
 };
+
+// Why the files were not written, as the JSON's "reason" names it; in the order of FileProblem.
+constexpr std::string_view kProblemWords[] = {"read-only", "no-permission", "no-permission", "missing-folder",
+                                              "disk-full", "in-use", "not-written"};
 const OutcomeCode& CodeOf(Outcome outcome) { return kOutcomeCodes[static_cast<int>(outcome)]; }
 
-// A command that cannot be carried out: how it ended and the message that says why.
+// A command that cannot be carried out: how it ended, the message that says why, and for a
+// switch that could not write the files, the word for the cause.
 struct Failure {
     Outcome outcome;
     Text message;
+    std::string_view reason = {};
 };
 // What a step comes to: its result, or the failure that stopped it.
 template <class T>
@@ -146,6 +153,7 @@ std::string Now() {
 // What the log says of a switch; empty where it is not known (yet).
 struct SwitchRecord {
     Text folder, before, after, version;  // before and after: the zones as the JSON names them
+    Text asked;                           // the zone asked for, as the JSON names it
 };
 
 struct Command;
@@ -173,7 +181,11 @@ public:
     int fail(const Failure& f) {
         say(f.message);
         if (f.outcome == Outcome::WrongUsage) say(Text(kSeeHelp));
-        if (json_) emit({{"error", CodeOf(f.outcome).word}, {"message", Utf8(f.message)}});
+        if (json_) {
+            Json json{{"error", CodeOf(f.outcome).word}, {"message", Utf8(f.message)}};
+            if (!f.reason.empty()) json["reason"] = f.reason;
+            emit(json);
+        }
         return CodeOf(f.outcome).exitCode;
     }
 
@@ -194,6 +206,7 @@ public:
         const std::optional<std::string> folderArg = in.operand(1);
         // Game managers throw a pre-launch command's output away: the log keeps every switch.
         SwitchRecord record;
+        record.asked = ZoneKey(zone);
         auto failed = [&](const Failure& f) {
             appendLog(record, f.outcome);
             return f;
@@ -214,36 +227,44 @@ public:
             HoldsZoneFiles(services_.files, folder, zone, record.version) ? Outcome::AlreadySet : Outcome::Switched;
         if (outcome == Outcome::Switched) {
             VersionDataDocument doc;
-            switch (SwitchInstallation(services_.files, doc, folder, zone, record.version)) {
+            const SwitchResult result = SwitchInstallation(services_.files, doc, folder, zone, record.version);
+            switch (result.outcome) {
                 case SwitchOutcome::Switched: break;
                 case SwitchOutcome::NoInstallation:
-                    return failed({Outcome::NoInstallation, Text(kNoInstallationAt) + folder});
+                    return failed({Outcome::NoInstallation, Text(kNoInstallationAt) + folder, "no-installation"});
                 case SwitchOutcome::NotWritten:
-                    return failed({Outcome::NotWritten, Text(kSwitchFailed) + Text(kFilesUnwritable)});
+                    return failed({Outcome::NotWritten, Text(kSwitchFailed) + SwitchFailureCause(result),
+                                   result.failure ? kProblemWords[static_cast<int>(result.failure->problem)]
+                                                  : kProblemWords[static_cast<int>(FileProblem::Other)]});
             }
         }
         const ClientStatus after = detect(folder);
         record.after = ZoneKey(after.zone);
-        appendLog(record, outcome);
 
         say(Text(SwitchTextsOf(zone).success));
+        // The launcher starts in its own folder, as a shortcut starts it.
+        StartResult started = StartResult::Started;
         if (in.launch) {
             say(Text(kLaunching) + folder + Text(kLauncherSuffix));
-            services_.starter.start(folder + Text(kLauncherSuffix));
+            started = services_.starter.start(folder + Text(kLauncherSuffix), folder);
+            if (started != StartResult::Started) say(LauncherFailureText(started));
         }
+        const bool launched = in.launch && started == StartResult::Started;
+        const Outcome ended = in.launch && !launched ? Outcome::NotLaunched : outcome;
+        appendLog(record, ended);
         if (json_)
             emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(after.zone)}, {"version", VersionJson(after)},
                   {"zone_before", ZoneKey(before.zone)}, {"version_before", VersionJson(before)},
-                  {"result", CodeOf(outcome).word}, {"launched", in.launch}});
+                  {"result", CodeOf(outcome).word}, {"launched", launched}});
         else
             printStatus(folder, after);
-        return outcome;
+        return ended;
     }
 
     OrFailure<Outcome> versions(const Invocation&) {
-        const Text page = ReadPage(services_.http, services_.pages.versionsPage);
-        if (page.empty()) return Failure{Outcome::PageUnreadable, Text(kVersionsUnreadable)};
-        const std::array<Text, 4> versions = RecommendedVersions(page);
+        const PageRead page = ReadPage(services_.http, services_.pages.versionsPage);
+        if (page.failure) return Unreadable(kVersionsUnreadable, page);
+        const std::array<Text, 4> versions = RecommendedVersions(page.text);
         if (std::all_of(versions.begin(), versions.end(), [](const Text& v) { return v.empty(); }))
             return Failure{Outcome::NoRecommendation, Text(kNoRecommendations)};
         Json json = Json::object();
@@ -257,10 +278,10 @@ public:
     }
 
     OrFailure<Outcome> links(const Invocation&) {
-        const Text page = ReadPage(services_.http, services_.pages.bulletinPage);
-        if (page.empty()) return Failure{Outcome::PageUnreadable, Text(kBulletinUnreadable)};
-        const Text patch = PatchLinkOf(page);
-        const std::array<Text, 9> downloads = DownloadLinksOf(page);
+        const PageRead page = ReadPage(services_.http, services_.pages.bulletinPage);
+        if (page.failure) return Unreadable(kBulletinUnreadable, page);
+        const Text patch = PatchLinkOf(page.text);
+        const std::array<Text, 9> downloads = DownloadLinksOf(page.text);
         if (patch.empty() && std::all_of(downloads.begin(), downloads.end(), [](const Text& l) { return l.empty(); }))
             return Failure{Outcome::NoLinks, Text(kNoLinks)};
         if (!json_) {
@@ -331,9 +352,9 @@ private:
 
     // The zone's recommended version from the versions page, as a switch without a version takes it.
     OrFailure<Text> recommended(ZoneProfile zone) {
-        const Text page = ReadPage(services_.http, services_.pages.versionsPage);
-        if (page.empty()) return Failure{Outcome::PageUnreadable, Text(kVersionsUnreadable)};
-        const Text version = RecommendedVersions(page)[static_cast<int>(zone)];
+        const PageRead page = ReadPage(services_.http, services_.pages.versionsPage);
+        if (page.failure) return Unreadable(kVersionsUnreadable, page);
+        const Text version = RecommendedVersions(page.text)[static_cast<int>(zone)];
         if (version.empty())
             return Failure{Outcome::NoRecommendation, "版本推荐页面上没有" + Text(NameOf(zone).name) + "的推荐版本。"};
         if (IsStopWord(zone, version)) return Failure{Outcome::Refused, Text(SwitchTextsOf(zone).refusal)};
@@ -341,12 +362,18 @@ private:
         return version;
     }
 
-    // One line, tab-separated: the time, the record's four fields, the outcome.
+    // A page that could not be read, and why.
+    static Failure Unreadable(std::string_view which, const PageRead& page) {
+        return {Outcome::PageUnreadable, Text(which) + ReadFailureText(*page.failure, page.status)};
+    }
+
+    // One line, tab-separated: the time, the record's four fields, the outcome, the zone asked
+    // for (last, so that the columns before it stay where they were).
     void appendLog(const SwitchRecord& r, Outcome outcome) {
         const std::string line = Now() + '\t' + LogField(r.folder) + '\t' + LogField(r.before) + '\t' +
                                  LogField(r.after) + '\t' + LogField(r.version) + '\t' +
                                  std::to_string(CodeOf(outcome).exitCode) + ' ' + std::string(CodeOf(outcome).word) +
-                                 '\n';
+                                 '\t' + LogField(r.asked) + '\n';
         if (!linux_platform::AppendToPrivateLog(services_.logFile, line))
             say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
     }

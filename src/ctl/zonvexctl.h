@@ -21,6 +21,7 @@ enum ExitCode : int {
     kNoInstallation = 3,
     kNoRecommendation = 4,  // the page could not be read or names no version for the zone
     kRefused = 5,           // the zone's stop word stands in place of its version
+    kNotLaunched = 6,       // switched, but the launcher could not be started
 };
 
 // What the commands run against. Paths are mapped by `files` as the windowed program maps

@@ -19,6 +19,26 @@ struct FileContent {
     std::string_view bytes;
 };
 
+// Why a file could not be written, in terms a player can act on.
+enum class FileProblem {
+    ReadOnly,            // the file is read-only (or the disk is mounted read-only)
+    NoPermission,        // the player may not write the file or its folder
+    NeedsAdministrator,  // as NoPermission, where running the program as administrator helps (Windows)
+    MissingFolder,       // the folder the file goes into does not exist
+    DiskFull,
+    InUse,               // another program (the running client) holds the file
+    Other,
+};
+struct WriteFailure {
+    Text path;  // the file that could not be written
+    FileProblem problem;
+};
+// What FileSystem::replaceAll came to; true when every file holds its new content.
+struct ReplaceResult {
+    std::optional<WriteFailure> failure;  // the first file that could not be written, and why
+    explicit operator bool() const { return !failure; }
+};
+
 class FileSystem {
 public:
     // True when a file or a directory of that name exists.
@@ -28,8 +48,8 @@ public:
     // Gives every file its new content, or changes nothing: each is written in full beside
     // its target first and moved into place only when all were. A target that exists but
     // is read-only (or no file), or whose folder is missing, fails the whole. No folder is
-    // created. True when every file holds its new content.
-    virtual bool replaceAll(std::span<const FileContent> files) = 0;
+    // created. Says which file could not be written and why.
+    virtual ReplaceResult replaceAll(std::span<const FileContent> files) = 0;
     virtual bool isFolder(const Text& path) const = 0;
     // Gives the file the hidden attribute alone; false when the file system cannot keep it.
     virtual bool setHidden(const Text& path) = 0;
@@ -97,10 +117,19 @@ public:
     virtual ~Shell() = default;
 };
 
+// What became of starting a program.
+enum class StartResult {
+    Started,
+    Missing,      // no file at that path
+    NotAProgram,  // the file is no program that can run (not executable, a folder, a damaged file)
+    Refused,      // the system, or the program's own rule, refused to start it (another user's file, no Wine)
+};
+
 class ProgramStarter {
 public:
-    // Starts the program at a full path, with no arguments, and does not wait for it.
-    virtual void start(const Text& path) = 0;
+    // Starts the program at a full path, with no arguments, in the folder given (as a
+    // shortcut starts a program: in its own folder), and does not wait for it.
+    virtual StartResult start(const Text& path, const Text& folder) = 0;
     virtual ~ProgramStarter() = default;
 };
 

@@ -3,6 +3,8 @@
 // The one context every handler runs in: the window system, the platform services and the
 // program-wide state. Nothing is global, so a test can run two programs side by side.
 #include <array>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "program/version_data_document.h"
@@ -25,6 +27,20 @@ struct DetectionState {
     Text Zone1Capture, Zone2Capture, Zone3Capture, LiveCapture;
 };
 
+// What the versions page gave, as it was last read. The labels under 推荐填写 show it; the
+// switch takes its version from here, never from a label.
+struct RecommendationState {
+    bool arrived = false;                // a tick's reads have ended at least once
+    std::optional<ReadFailure> failure;  // the last read of the page failed, and why
+    std::array<Text, 4> versions;        // in zone order; empty where the page named none
+};
+
+// How often the pages are read: every 3 s while reads succeed, less often while they fail.
+struct RefreshState {
+    int failuresInARow = 0;
+    std::minstd_rand random{std::random_device{}()};  // spreads the waits of many players apart
+};
+
 // The program-wide variables. They keep the names the whole program knows them by, so unlike
 // every other member they are written in upper camel case. They live as long as the Program
 // and are freed with it when the run ends.
@@ -32,7 +48,8 @@ struct SharedState {
     Text ClientDir;
     VersionDataDocument VersionData;
     DetectionState Detection;
-    Text VersionsPageText;
+    RecommendationState Recommendations;
+    RefreshState Refresh;
     Text BulletinPageText;
     Text PatchLink;
     Text AnnouncementText;

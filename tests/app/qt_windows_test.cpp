@@ -195,7 +195,7 @@ TEST(QtWindowsTest, MainWindowAnnouncesThenItsTimerRefreshesTheRecommendations) 
     t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 10);  // not to wait three seconds
     auto* zone3 = Control<QLabel>(t.ui, Window::Main, main_window::kZone3Recommendation);
     EXPECT_TRUE(WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone3Recommendation) == "1.0.3"; }));
-    EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone1Recommendation), "");
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone1Recommendation), "获取失败") << "a zone the page does not name";
     EXPECT_TRUE(zone3->text().contains(QStringLiteral("1.0.3")));
 }
 

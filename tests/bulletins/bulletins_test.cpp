@@ -17,6 +17,9 @@ using testing::kBulletin;
 using testing::kLabels;
 using testing::kVersions;
 
+const Text kNone = "获取失败";
+const Text kLinkNotGiven = "暂时没有获取到这个链接（公告页面还没有读取成功，或者页面上没有它），请稍后再试。";
+
 class BulletinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,7 +68,7 @@ TEST_F(BulletinsTest, EachTickRereadsBothPagesAndRewritesTheLabels) {
 
     Serve(U8(u8"正服：2.0版本"), U8(u8"公告：（换了）手动补丁：（无）"));
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
-    EXPECT_EQ(Labels(), (std::vector<Text>{"", "", "", "2.0"}));
+    EXPECT_EQ(Labels(), (std::vector<Text>{kNone, kNone, kNone, "2.0"})) << "a zone the page does not name";
     EXPECT_EQ(t.state().PatchLink, "无");
     EXPECT_EQ(t.state().AnnouncementText, "今晚八点维护") << "announced once per window";
     EXPECT_EQ(t.ui.messages.size(), 1u);
@@ -92,6 +95,85 @@ TEST_F(BulletinsTest, EveryNewMainWindowAnnouncesAgain) {
     OpenMain();
     EXPECT_EQ(t.ui.messages, (std::vector<Text>{"今晚八点维护", ""})) << "an empty announcement is shown too";
     EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
+}
+
+TEST_F(BulletinsTest, AnAnnouncementThatCouldNotBeReadSaysWhy) {
+    const struct {
+        ReadFailure failure;
+        Text message;
+    } cases[] = {
+        {ReadFailure::NoAnswer, "公告读取失败：找不到服务器，请检查网络连接。"},
+        {ReadFailure::Refused, "公告读取失败：服务器拒绝了连接。"},
+        {ReadFailure::TimedOut, "公告读取失败：服务器没有及时响应。"},
+        {ReadFailure::TooLarge, "公告读取失败：页面太大。"},
+        {ReadFailure::Other, "公告读取失败：网络读取出错。"},
+    };
+    for (const auto& c : cases) {
+        TestProgram p;
+        p.files.addFile("C:\\cf\\crossfire.exe");
+        p.http.failures[testing::kBulletinPage] = c.failure;
+        p.ui.open(Window::Start);
+        p.ui.type(Window::Start, start_window::kClientDirField, "C:\\cf");
+        EXPECT_EQ(p.ui.messages, std::vector<Text>{c.message});
+        EXPECT_EQ(p.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000) << "the page is read again on each tick";
+    }
+    // An error status, with its number; and a page read that holds no announcement: the empty box.
+    t.http.failures[testing::kBulletinPage] = ReadFailure::HttpError;
+    t.ui.open(Window::Start);
+    OpenMain();
+    t.ui.press(Window::Main, main_window::kBackToStartLink);
+    t.http.failures.clear();
+    Serve(kVersions, U8(u8"手动补丁：（p）"));
+    OpenMain();
+    EXPECT_EQ(t.ui.messages, (std::vector<Text>{"公告读取失败：服务器返回了错误（HTTP 404）。", ""}));
+}
+
+TEST_F(BulletinsTest, LabelsSayWhenTheVersionsPageCouldNotBeReadUntilAReadSucceeds) {
+    t.ui.open(Window::Start);
+    OpenMain();
+    t.http.failures[testing::kVersionsPage] = ReadFailure::TimedOut;
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    EXPECT_EQ(Labels(), std::vector<Text>(4, kNone));
+    EXPECT_EQ(t.state().Recommendations.failure, ReadFailure::TimedOut);
+    t.http.failures.clear();
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
+    EXPECT_EQ(t.state().Recommendations.failure, std::nullopt);
+}
+
+TEST(RefreshScheduleTest, WaitsDoubleWhileReadsFailUpToThirtySecondsWithSpread) {
+    const struct {
+        int failures;
+        double spread;
+        int ms;
+    } cases[] = {
+        {0, 0.0, 3000},   {0, 1.0, 3000},   {0, -1.0, 3000},  // every 3 s while reads succeed
+        {1, 0.0, 6000},   {2, 0.0, 12000},  {3, 0.0, 24000},  {4, 0.0, 30000},
+        {5, 0.0, 30000},  {1000, 0.0, 30000},
+        {1, 1.0, 7200},   {1, -1.0, 4800},  {4, 1.0, 36000},  {4, -1.0, 24000}, {4, 0.5, 33000},
+        {4, 7.0, 36000},  {4, -7.0, 24000},  // the spread is at most ±20 %
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefreshPeriodMs(c.failures, c.spread), c.ms) << c.failures << " failures, spread " << c.spread;
+}
+
+TEST_F(BulletinsTest, FailingReadsAreAskedLessOftenAndAGoodReadReturnsToThreeSeconds) {
+    t.ui.open(Window::Start);
+    OpenMain();
+    auto period = [&] { return t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer); };
+    t.http.failures[testing::kVersionsPage] = ReadFailure::NoAnswer;
+    t.http.failures[testing::kBulletinPage] = ReadFailure::NoAnswer;
+    const int expected[] = {6000, 12000, 24000, 30000, 30000};
+    for (int ms : expected) {
+        t.ui.tick(Window::Main, main_window::kRefreshTimer);
+        EXPECT_GE(period(), ms * 8 / 10);
+        EXPECT_LE(period(), ms * 12 / 10);
+        EXPECT_EQ(Labels(), std::vector<Text>(4, kNone)) << "the labels keep saying so meanwhile";
+    }
+    t.http.failures.clear();
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    EXPECT_EQ(period(), 3000);
+    EXPECT_EQ(t.state().Refresh.failuresInARow, 0);
 }
 
 // The reads wait on the maker's server away from the windows: what they find is applied
@@ -192,7 +274,7 @@ TEST_F(BulletinsTest, DownloadLinksFollowTheLinkRule) {
         {download_window::kZone2BlueDiamondLink, "", "目前暂时无该区的蓝钻下载器。"},
         {download_window::kZone3FullClientLink, "", "目前暂时无该区的完整版客户端下载。"},
         {download_window::kZone3QqMemberLink, " 无", ""},     // only the exact text counts as none
-        {download_window::kZone3BlueDiamondLink, "", ""},     // the empty link is handed on; the system opens nothing
+        {download_window::kZone3BlueDiamondLink, "", kLinkNotGiven},  // the page gave none
     };
     t.ui.open(Window::Start);
     OpenMain();
@@ -235,8 +317,8 @@ TEST_F(BulletinsTest, DownloadWindowBeforeAnyReadHasEmptyLinks) {
     t.ui.press(Window::Start, start_window::kDownloadLink);
     t.ui.press(Window::Download, download_window::kZone2BlueDiamondLink);
     EXPECT_TRUE(t.http.requests.empty()) << "the download window reads nothing itself";
-    EXPECT_EQ(t.shell.opened, std::vector<Text>{""});
-    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_TRUE(t.shell.opened.empty());
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{kLinkNotGiven});
 }
 
 TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
@@ -244,7 +326,9 @@ TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
     OpenMain();
     t.ui.messages.clear();
     t.ui.press(Window::Main, main_window::kUpgradePatchLink);
-    EXPECT_EQ(t.shell.opened, std::vector<Text>{""}) << "no tick yet: the empty link";
+    EXPECT_TRUE(t.shell.opened.empty()) << "no tick yet: no link";
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{kLinkNotGiven});
+    t.ui.messages.clear();
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
     t.ui.press(Window::Main, main_window::kUpgradePatchLink);
     EXPECT_EQ(t.shell.opened.back(), "http://dl.test/patch.exe");
@@ -254,7 +338,7 @@ TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
     EXPECT_EQ(t.ui.messages, std::vector<Text>{"目前暂时无手动补丁下载。"});
     t.ui.click(Window::Main, main_window::kGroupJoinButton);
     EXPECT_EQ(t.shell.opened.back(), Text(kGroupJoinPage));
-    EXPECT_EQ(t.shell.opened.size(), 3u);
+    EXPECT_EQ(t.shell.opened.size(), 2u);
 }
 
 }  // namespace

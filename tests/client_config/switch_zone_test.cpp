@@ -26,6 +26,9 @@ const char* const kSpoken[] = {"恭喜您已经成功转换到体验服一区", 
 const Text kAutoFilled = "由于您没有填写版本号，软件已自动填写了推荐版本号：";
 const Text kNotReady = "版本号还没获取完成，请等待获取完成后再尝试！";
 const Text kFailed = "转换失败！";
+const Text kNoRecommendation =
+    "没有获取到该区的推荐版本号，无法自动填写。请在“请填写完整版本号”处填写完整版本号后再转换。";
+const Text kNothingChanged = "客户端的文件没有任何改动。";
 const std::string kRecommended = U8(u8"体验服一：1.0.1版本体验服二：1.0.2版本体验服三：1.0.3版本正服：1.0.0版本");
 
 // A program whose MainWindow is open on an installation holding older files.
@@ -82,6 +85,7 @@ TEST(SwitchZoneTest, ATypedVersionIsSwitchedToSilently) {
         EXPECT_EQ(s.Files(), s.Switched("9.9.9")) << s.index();
         EXPECT_EQ(s.Field(), "");
         EXPECT_EQ(s.t.events, (std::vector<std::string>{"start C:\\cf\\QQLogin.exe", "message " + Text(kSuccess[s.index()])}));
+        EXPECT_EQ(s.t.starter.folders, std::vector<Text>{kDir}) << "the launcher starts in its own folder";
         EXPECT_EQ(s.t.ui.text(Window::Main, main_window::kVersionLine), "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端版本号为：9.9.9");
     }
 }
@@ -107,12 +111,69 @@ TEST(SwitchZoneTest, AnEmptyFieldTakesTheRecommendationAndCongratulates) {
     }
 }
 
-TEST(SwitchZoneTest, AnUnreadVersionsPageStillLetsTheSwitchThroughWithAnEmptyVersion) {
+// A version the program does not have is never stamped: an empty field without the zone's
+// recommendation is refused, whatever the reason; a typed version still switches.
+TEST(SwitchZoneTest, WithoutTheZonesRecommendationOnlyATypedVersionSwitches) {
+    struct Missing {
+        const char* name;
+        std::function<void(Switching&)> read;
+    } missing[] = {
+        {"the versions page could not be read",
+         [](Switching& s) {
+             s.t.http.failures[testing::kVersionsPage] = ReadFailure::Refused;
+             s.t.ui.tick(Window::Main, main_window::kRefreshTimer);
+         }},
+        {"the page names no zone", [](Switching& s) { s.Recommend(U8(u8"今天没有推荐")); }},
+        {"the zone's value is empty", [](Switching& s) { s.Recommend(U8(u8"体验服一：版本体验服二：版本体验服三：版本正服：版本")); }},
+    };
+    for (const Missing& m : missing) {
+        for (ZoneProfile zone : kZoneProfiles) {
+            for (const Text typed : {"", "7.7.7"}) {
+                Switching s(zone);
+                m.read(s);
+                s.Type(typed);
+                s.Click();
+                const std::string what = std::string(m.name) + ", zone " + std::to_string(s.index()) + ", typed '" + typed + "'";
+                if (typed.empty()) {
+                    EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kNoRecommendation}) << what;
+                    EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old")) << what;
+                    EXPECT_TRUE(s.t.starter.started.empty()) << what;
+                    EXPECT_EQ(s.Field(), "") << what;
+                } else {
+                    EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kSuccess[s.index()]}) << what;
+                    EXPECT_EQ(s.Files(), s.Switched(typed)) << what;
+                }
+            }
+        }
+    }
+}
+
+TEST(SwitchZoneTest, TheRecommendationIsTheProgramsRecordNotALabelsCaption) {
     Switching s;
-    s.Recommend("");
+    s.Recommend();
+    s.t.ui.setText(Window::Main, main_window::kZone1Recommendation, "5.5.5");
     s.Click();
-    EXPECT_EQ(s.t.ui.messages, (std::vector<Text>{kAutoFilled, kSuccess[0]}));
-    EXPECT_EQ(s.Files(), s.Switched(""));
+    EXPECT_EQ(s.Files(), s.Switched("1.0.1"));
+}
+
+TEST(SwitchZoneTest, ALauncherThatCannotStartIsToldAfterTheSuccess) {
+    const struct {
+        StartResult result;
+        Text message;
+    } cases[] = {
+        {StartResult::Missing, "没有找到登录器 QQLogin.exe，请检查客户端是否完整，或手动启动游戏。"},
+        {StartResult::NotAProgram, "登录器 QQLogin.exe 无法运行（不是可以运行的程序），请手动启动游戏。"},
+        {StartResult::Refused, "登录器 QQLogin.exe 没能启动（系统拒绝了启动），请手动启动游戏。"},
+    };
+    for (const auto& c : cases) {
+        Switching s;
+        s.Recommend();
+        s.t.starter.result = c.result;
+        s.Type("2.2");
+        s.Click();
+        EXPECT_EQ(s.Files(), s.Switched("2.2"));
+        EXPECT_EQ(s.t.ui.messages, (std::vector<Text>{kSuccess[0], c.message}));
+    }
 }
 
 TEST(SwitchZoneTest, StopWords) {
@@ -153,7 +214,9 @@ TEST(SwitchZoneTest, AnInstallationThatWentAwayFailsAndKeepsTheFilledVersion) {
     s.Recommend();
     s.t.files.remove(kExe);
     s.Click();
-    EXPECT_EQ(s.t.ui.messages, (std::vector<Text>{kAutoFilled + "1.0.1", kFailed}));
+    EXPECT_EQ(s.t.ui.messages,
+              (std::vector<Text>{kAutoFilled + "1.0.1",
+                                 kFailed + "所选目录里已经没有 crossfire.exe 了，客户端可能已被移动或删除，请重新选择客户端目录。"}));
     EXPECT_EQ(s.Field(), "1.0.1");
     s.t.files.addFile(kExe);
     s.t.ui.messages.clear();
@@ -192,18 +255,33 @@ TEST(SwitchZoneTest, WithoutASpeechServiceNothingIsSpokenOrShown) {
                                                     "message " + Text(kSuccess[0])}));
 }
 
-TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysSo) {
+TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysWhy) {
+    const Text config = kDir + "\\RUDE\\config";
+    auto fails = [](const Text& path, FileProblem problem) {
+        return [=](testing::FakeFiles& f) { f.problems[testing::PathKey(path)] = problem; };
+    };
     struct Case {
         const char* name;
         std::function<void(testing::FakeFiles&)> arrange;
+        Text cause;
     } cases[] = {
-        {"read-only version data", [](testing::FakeFiles& f) { f.readOnly.insert(testing::PathKey(kPaths[2])); }},
+        {"read-only version data", [](testing::FakeFiles& f) { f.readOnly.insert(testing::PathKey(kPaths[2])); },
+         "无法写入 C:\\cf\\RUDE\\mmog_data.xml：文件是只读的。"},
         {"missing config folder",
-         [](testing::FakeFiles& f) {
+         [&](testing::FakeFiles& f) {
              f.remove(kPaths[0]);
              f.remove(kPaths[1]);
-             f.directories.erase(testing::PathKey(kDir + "\\RUDE\\config"));
-         }},
+             f.directories.erase(testing::PathKey(config));
+         },
+         "无法写入 C:\\cf\\RUDE\\config\\dirserver.xml：它所在的文件夹不存在，客户端可能不完整。"},
+        {"no permission", fails(kPaths[0], FileProblem::NoPermission),
+         "无法写入 C:\\cf\\RUDE\\config\\dirserver.xml：没有写入权限。"},
+        {"a folder only an administrator may write", fails(kPaths[1], FileProblem::NeedsAdministrator),
+         "无法写入 C:\\cf\\RUDE\\config\\VersionServerConfig.xml：没有写入权限。请右键点击本程序，选择“以管理员身份运行”后再试。"},
+        {"a full disk", fails(kPaths[2], FileProblem::DiskFull), "无法写入 C:\\cf\\RUDE\\mmog_data.xml：磁盘空间不足。"},
+        {"the running client holds the file", fails(kPaths[0], FileProblem::InUse),
+         "无法写入 C:\\cf\\RUDE\\config\\dirserver.xml：文件正被其他程序（如正在运行的游戏）使用，请先关闭游戏后再试。"},
+        {"anything else", fails(kPaths[0], FileProblem::Other), "无法写入 C:\\cf\\RUDE\\config\\dirserver.xml：写入时出错。"},
     };
     for (const Case& c : cases) {
         Switching s;
@@ -214,7 +292,7 @@ TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysSo) {
         s.Type("3.3");
         s.Click();
         EXPECT_EQ(s.t.files.files, before) << c.name;
-        EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kFailed}) << c.name;
+        EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kFailed + c.cause + kNothingChanged}) << c.name;
         EXPECT_EQ(s.Field(), "3.3") << c.name;
         EXPECT_EQ(s.t.ui.text(Window::Main, main_window::kZoneLine), "before") << "not detected again: " << c.name;
         EXPECT_TRUE(s.t.starter.started.empty()) << c.name;

@@ -165,9 +165,9 @@ TEST(ZonvexctlTest, Commands) {
         {"already there is done even when a file is read-only", Setup::ReadOnlyFile, {"switch", "live", "--version", "1.0.320.500"}, 0,
          kLiveStatus, ""},
         {"a read-only file fails the switch and changes nothing", Setup::ReadOnlyFile, {"switch", "test1"}, 1, "",
-         U8(u8"转换失败！客户端的文件无法写入，没有做任何改动。")},
+         U8(u8"转换失败！无法写入 C:\\游戏\\穿越火线\\RUDE\\mmog_data.xml：文件是只读的。客户端的文件没有任何改动。")},
         {"a read-only file as JSON", Setup::ReadOnlyFile, {"switch", "test1", "--json"}, 1,
-         R"({"error":"not-written","message":")" + U8(u8"转换失败！客户端的文件无法写入，没有做任何改动。\"}\n"), ""},
+         R"({"error":"not-written","message":")" + U8(u8"转换失败！无法写入 C:\\\\游戏\\\\穿越火线\\\\RUDE\\\\mmog_data.xml：文件是只读的。客户端的文件没有任何改动。") + R"(","reason":"read-only"})" "\n", ""},
         {"zone 3 stopped", Setup::Zone3Stopped, {"switch", "test3"}, 5, "", U8(u8"此服务器已经停服")},
         {"the live servers locked", Setup::LiveLocked, {"switch", "live", "--json"}, 5,
          R"({"error":"refused","message":")" + U8(u8"目前无法还原正服\"}\n"), ""},
@@ -176,7 +176,7 @@ TEST(ZonvexctlTest, Commands) {
         {"no recommendation for the zone", Setup::OnlyZone1, {"switch", "test2"}, 4, "",
          U8(u8"版本推荐页面上没有体验服二区的推荐版本。")},
         {"a damaged versions page", Setup::DamagedPages, {"switch", "test1", "--json"}, 4,
-         R"({"error":"page-unreadable","message":")" + U8(u8"无法读取版本推荐页面。\"}\n"), ""},
+         R"({"error":"page-unreadable","message":")" + U8(u8"无法读取版本推荐页面：页面不是UTF-8编码的文字。\"}\n"), ""},
         {"switch where nothing is installed", Setup::NoRegistry, {"switch", "test1", "--version", "1.0"}, 3, "",
          U8(u8"没有找到CF客户端")},
         {"switch of a Linux path that is no installation", Setup::None, {"switch", "test1", "/tmp"}, 3, "",
@@ -189,7 +189,7 @@ TEST(ZonvexctlTest, Commands) {
          R"({"test1":"1.0.331.601","test2":"1.0.332.602","test3":"1.0.333.603","live":"1.0.320.500"})" "\n", ""},
         {"versions, one zone named", Setup::OnlyZone1, {"versions", "--json"}, 0,
          R"({"test1":"1.0.331.601","test2":null,"test3":null,"live":null})" "\n", ""},
-        {"versions from a damaged page", Setup::DamagedPages, {"versions"}, 4, "", U8(u8"无法读取版本推荐页面。")},
+        {"versions from a damaged page", Setup::DamagedPages, {"versions"}, 4, "", U8(u8"无法读取版本推荐页面：页面不是UTF-8编码的文字。")},
         {"versions from a page without any", Setup::EmptyPages, {"versions"}, 4, "", U8(u8"版本推荐页面上没有任何推荐版本。")},
         {"links", Setup::None, {"links"}, 0,
          U8(u8"手动补丁：http://dl.test/downloads/patch.html\n"
@@ -206,7 +206,7 @@ TEST(ZonvexctlTest, Commands) {
          R"("test3":{"client":null,"qq_member":null,"blue_diamond":null}}})" "\n",
          ""},
         {"links from a damaged page", Setup::DamagedPages, {"links", "--json"}, 4,
-         R"({"error":"page-unreadable","message":")" + U8(u8"无法读取公告页面。\"}\n"), ""},
+         R"({"error":"page-unreadable","message":")" + U8(u8"无法读取公告页面：页面不是UTF-8编码的文字。\"}\n"), ""},
         {"links from a page without any", Setup::EmptyPages, {"links"}, 4, "", U8(u8"公告页面上没有任何下载地址。")},
 
         // find
@@ -265,10 +265,11 @@ TEST(ZonvexctlTest, EverySwitchLeavesOneLogLine) {
                                                           std::regex::multiline),
                                                "TIME\t");
     const std::string folder = std::regex_replace(kFolder, std::regex(R"(\\)"), R"(\\)");  // "\" written "\\"
-    EXPECT_EQ(log, "TIME\t" + folder + "\tlive\tlive\t1.0.331.601\t1 not-written\n" +
-                       "TIME\t" + folder + "\tlive\tlive\t1.0.320.500\t0 already\n" +
-                       "TIME\t" + folder + "\tlive\ttest2\ta\\x09b\\x0ac\t0 switched\n" +
-                       "TIME\t/nonexistent\t-\t-\t-\t3 no-installation\n");
+    // The zone asked for comes last, also where the switch failed before anything was read.
+    EXPECT_EQ(log, "TIME\t" + folder + "\tlive\tlive\t1.0.331.601\t1 not-written\ttest1\n" +
+                       "TIME\t" + folder + "\tlive\tlive\t1.0.320.500\t0 already\tlive\n" +
+                       "TIME\t" + folder + "\tlive\ttest2\ta\\x09b\\x0ac\t0 switched\ttest2\n" +
+                       "TIME\t/nonexistent\t-\t-\t-\t3 no-installation\ttest1\n");
     // Only the player can read it.
     EXPECT_EQ(fs::status(ctl.logFile()).permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(ctl.logFile().parent_path()).permissions(), fs::perms(0700));
@@ -285,7 +286,7 @@ TEST(ZonvexctlTest, LogFieldsReadBackToWhatWasWritten) {
         std::vector<std::string> fields;
         std::istringstream in(line);
         for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-        ASSERT_EQ(fields.size(), 6u) << line;
+        ASSERT_EQ(fields.size(), 7u) << line;
         versions.push_back(fields[4]);
     }
     EXPECT_EQ(versions, (std::vector<std::string>{R"(a\\x09\\\x09\x1b)", R"(\x2d)"}));
@@ -365,10 +366,22 @@ TEST(ZonvexctlTest, LaunchStartsTheLauncherAfterTheSwitch) {
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find(R"("launched":true)"), std::string::npos) << r.out;
     EXPECT_EQ(ctl.starter.started, std::vector<Text>{Utf8ToGbk(kFolder) + "\\QQLogin.exe"});
+    EXPECT_EQ(ctl.starter.folders, std::vector<Text>{Utf8ToGbk(kFolder)}) << "in its own folder, as a shortcut starts it";
     // A switch that fails starts nothing.
     Zonvexctl stopped(Setup::Zone3Stopped);
     EXPECT_EQ(stopped.run({"switch", "test3", "--launch"}).code, 5);
     EXPECT_TRUE(stopped.starter.started.empty());
+}
+
+TEST(ZonvexctlTest, ALauncherThatDoesNotStartIsReportedWithItsOwnStatus) {
+    Zonvexctl ctl(Setup::None);
+    ctl.starter.result = StartResult::Missing;
+    const Result r = ctl.run({"switch", "test1", "--launch", "--json"});
+    EXPECT_EQ(r.code, 6);
+    EXPECT_NE(r.out.find(R"("result":"switched","launched":false)"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(U8(u8"没有找到登录器 QQLogin.exe")), std::string::npos) << r.err;
+    EXPECT_EQ(ctl.clientFiles(), Zonvexctl::zoneFiles(ZoneProfile::TestZone1, "1.0.331.601")) << "the switch stands";
+    EXPECT_NE(ReadFile(ctl.logFile()).find("\t6 not-launched\ttest1\n"), std::string::npos) << ReadFile(ctl.logFile());
 }
 
 TEST(ZonvexctlTest, FindListsEveryPrefixsRegistryThenRunningClientsEachFolderOnce) {

@@ -45,6 +45,6 @@ expect_profile live 1.0.320.777
 
 for _ in $(seq 20); do [ "$(wc -l < "$install/launcher.log" 2>/dev/null || echo 0)" -ge 2 ] && break; sleep 0.2; done
 [ "$(wc -l < "$install/launcher.log")" -eq 2 ] || fail "the launcher was not started once per switch"
-[ "$(sort -u "$install/launcher.log")" = "$(dirname "$zonvex")" ] || fail "the launcher did not start in the program's folder"
+[ "$(sort -u "$install/launcher.log")" = "$(cd "$install" && pwd -P)" ] || fail "the launcher did not start in its own folder: $(sort -u "$install/launcher.log")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "PASS: switched to 体验服一区 (recommended version) and back to 正服 (typed version)"

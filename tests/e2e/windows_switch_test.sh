@@ -45,7 +45,7 @@ expect_profile 1 1.0.331.601
 
 for _ in $(seq 50); do [ -s "$install/launcher.log" ] && break; sleep 0.2; done
 [ "$(wc -l < "$install/launcher.log" 2>/dev/null || echo 0)" -eq 1 ] || fail "the launcher was not started once"
-grep -q '程序$' "$install/launcher.log" || fail "the launcher did not start in the program's folder: $(cat "$install/launcher.log")"
+grep -q '穿越火线$' "$install/launcher.log" || fail "the launcher did not start in its own folder: $(cat "$install/launcher.log")"
 
 library="$work/程序/SkinH_EL.dll"
 [ -s "$library" ] || fail "SkinH_EL.dll was not written beside the program"

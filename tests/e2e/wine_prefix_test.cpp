@@ -115,7 +115,7 @@ TEST_F(WinePrefixTest, AClientInALutrisPrefixIsFoundAndItsLauncherStartsThere) {
     EXPECT_EQ(p.program.state.ClientDir, folder + "\\") << "the running client's folder";
 
     // 5. Switching ends by starting the launcher: in the client's prefix, with its manager's Wine.
-    starter.start(p.program.state.ClientDir + "\\QQLogin.exe");
+    EXPECT_EQ(starter.start(p.program.state.ClientDir + "\\QQLogin.exe", p.program.state.ClientDir), StartResult::Started);
     auto started = running("QQLogin.exe");
     ASSERT_TRUE(started) << "the launcher never ran in the client's prefix";
     EXPECT_TRUE(fs::equivalent(started->image, install / "QQLogin.exe"));

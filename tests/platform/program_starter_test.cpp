@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,13 +38,15 @@ fs::path RecordingWine(const FakeHome& home, const std::string& relative, const 
     return wine;
 }
 
-TEST(ProgramStarterTest, StartsAProgramDetachedAndLeavesNoZombie) {
+TEST(ProgramStarterTest, StartsAProgramDetachedInTheFolderGivenAndLeavesNoZombie) {
     testing::TempDir dir;
     auto marker = dir.path() / "started";
-    auto program = dir.write("QQLogin.exe", "#!/bin/sh\necho started > '" + marker.string() + "'\n");
+    auto program = dir.write("cf/QQLogin.exe", "#!/bin/sh\necho \"started in $(pwd)\" > '" + marker.string() + "'\n");
     MakeExecutable(program);
-    DetachedStarter(Environment::ForHome(dir.str())).start(PathText(dir.str()) + "\\qqlogin.EXE");
-    EXPECT_EQ(WaitForFile(marker), "started\n");
+    const Text folder = PathText((dir.path() / "cf").string());
+    EXPECT_EQ(DetachedStarter(Environment::ForHome(dir.str())).start(folder + "\\qqlogin.EXE", folder),
+              StartResult::Started);
+    EXPECT_EQ(WaitForFile(marker), "started in " + fs::canonical(dir.path() / "cf").string() + "\n");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no child of ours is left to reap";
 }
 
@@ -106,7 +109,10 @@ TEST(ProgramStarterTest, WindowsProgramsRunInTheirPrefixWithItsWine) {
         home.write(c.program, "MZ\x90\x00");
         std::string path = std::getenv("PATH");
         setenv("PATH", home.at("bin").c_str(), 1);
-        DetachedStarter(env).start(PathText(home.at(c.program)));
+        const fs::path program = home.at(c.program);
+        EXPECT_EQ(DetachedStarter(env).start(PathText(program.string()), PathText(program.parent_path().string())),
+                  StartResult::Started)
+            << c.name;
         setenv("PATH", path.c_str(), 1);
         std::string expected = c.expected + "\n";
         for (size_t at = 0; (at = expected.find(' ', at)) != std::string::npos;) expected.insert(++at, home.str() + "/");
@@ -122,7 +128,7 @@ TEST(ProgramStarterTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
     auto program = home.write("shared/QQLogin.exe", "#!/bin/sh\necho started > '" + marker.string() + "'\n");
     MakeExecutable(program);
     fs::permissions(home.path() / "shared", fs::perms(0777));
-    DetachedStarter(env).start(PathText(program.string()));
+    EXPECT_EQ(DetachedStarter(env).start(PathText(program.string()), PathText(home.at("shared"))), StartResult::Refused);
     // A Lutris runner in a folder others can write to gives way to wine from PATH.
     home.prefix("Games/cf");
     home.write(".config/lutris/games/cf.yml", "game:\n  prefix: " + home.at("Games/cf") + "\nwine:\n  version: w\n");
@@ -132,7 +138,7 @@ TEST(ProgramStarterTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
     home.write("Games/cf/drive_c/QQLogin.exe", "MZ");
     const std::string path = std::getenv("PATH");
     setenv("PATH", home.at("bin").c_str(), 1);
-    DetachedStarter(env).start(PathText(home.at("Games/cf/drive_c/QQLogin.exe")));
+    DetachedStarter(env).start(PathText(home.at("Games/cf/drive_c/QQLogin.exe")), PathText(home.at("Games/cf/drive_c")));
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(WaitForFile(marker), "path-wine " + home.at("Games/cf") + " " + home.at("Games/cf/drive_c/QQLogin.exe") + "\n");
     const std::vector<Skipped> skipped = env.skipped->list();
@@ -141,9 +147,28 @@ TEST(ProgramStarterTest, ProgramsAndWinesOthersCanChangeAreNotStarted) {
     EXPECT_EQ(skipped[1].reason, "writable");
 }
 
-TEST(ProgramStarterTest, MissingProgramIsQuietlyNotStarted) {
+TEST(ProgramStarterTest, WhatCannotBeStartedSaysWhy) {
     EXPECT_FALSE(SpawnDetached({"/nonexistent/program"}));
-    DetachedStarter(Environment::ForHome("/nonexistent")).start("\\nonexistent\\QQLogin.exe");
+    testing::TempDir dir;
+    dir.write("cf/script.exe", "#!/bin/sh\nexit 0\n");  // no execute permission
+    fs::create_directories(dir.path() / "cf/folder.exe");
+    ASSERT_EQ(mkfifo((dir.path() / "cf/pipe.exe").c_str(), 0600), 0);
+    MakeExecutable(dir.write("cf/runs.exe", "#!/bin/sh\nexit 0\n"));
+    const Text folder = PathText((dir.path() / "cf").string());
+    const struct {
+        const char* name;
+        Text path, folder;
+        StartResult expected;
+    } cases[] = {
+        {"no such file", "\\nonexistent\\QQLogin.exe", "\\nonexistent", StartResult::Missing},
+        {"no such folder on the way", folder + "\\gone\\QQLogin.exe", folder, StartResult::Missing},
+        {"not executable", folder + "\\script.exe", folder, StartResult::NotAProgram},
+        {"a folder", folder + "\\folder.exe", folder, StartResult::NotAProgram},
+        {"a named pipe", folder + "\\pipe.exe", folder, StartResult::NotAProgram},
+        {"a working folder that is gone", folder + "\\runs.exe", folder + "\\gone", StartResult::Refused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetachedStarter(Environment::ForHome(dir.str())).start(c.path, c.folder), c.expected) << c.name;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 

@@ -28,7 +28,7 @@ struct Installation {
         prefix.write("drive_c/cf/RUDE/config/VersionServerConfig.xml", "old versions");
         prefix.write("drive_c/cf/RUDE/mmog_data.xml", "old data");
     }
-    bool Replace(const std::string& data = std::string(3000, 'd')) {
+    ReplaceResult Replace(const std::string& data = std::string(3000, 'd')) {
         const FileContent contents[] = {{"C:\\cf\\RUDE\\config\\dirserver.xml", "new dir"},
                                         {"C:\\cf\\RUDE\\config\\VersionServerConfig.xml", "new versions"},
                                         {"C:\\cf\\RUDE\\mmog_data.xml", data}};
@@ -134,42 +134,63 @@ struct FileSizeLimit {
     rlimit saved{};
 };
 
-TEST(ReplaceAllTest, AnyFailureLeavesEveryFileAsItWas) {
+// Says which file failed and why.
+void ExpectFailure(const ReplaceResult& result, const Text& path, FileProblem problem, const char* name) {
+    ASSERT_FALSE(result) << name;
+    EXPECT_EQ(result.failure->path, path) << name;
+    EXPECT_EQ(result.failure->problem, problem) << name;
+}
+
+TEST(ReplaceAllTest, AnyFailureLeavesEveryFileAsItWasAndSaysWhy) {
+    const Text dirServer = "C:\\cf\\RUDE\\config\\dirserver.xml", versionData = "C:\\cf\\RUDE\\mmog_data.xml";
     struct Case {
         const char* name;
         std::function<void(Installation&)> arrange;
+        Text path;
+        FileProblem problem;
     } cases[] = {
-        {"read-only target (even for root)", [](Installation& i) { fs::permissions(i.File("mmog_data.xml"), fs::perms(0444)); }},
+        {"read-only target (even for root)", [](Installation& i) { fs::permissions(i.File("mmog_data.xml"), fs::perms(0444)); },
+         versionData, FileProblem::ReadOnly},
         {"a folder where a file should be",
          [](Installation& i) {
              fs::remove(i.File("mmog_data.xml"));
              fs::create_directory(i.File("mmog_data.xml"));
-         }},
-        {"missing config folder", [](Installation& i) { fs::remove_all(i.File("config")); }},
+         },
+         versionData, FileProblem::Other},
+        {"missing config folder", [](Installation& i) { fs::remove_all(i.File("config")); }, dirServer,
+         FileProblem::MissingFolder},
         {"a folder others can write to",
-         [](Installation& i) { fs::permissions(i.File("config"), fs::perms(0777)); }},
+         [](Installation& i) { fs::permissions(i.File("config"), fs::perms(0777)); }, dirServer, FileProblem::NoPermission},
         {"a folder above that others can write to",
-         [](Installation& i) { fs::permissions(i.prefix.path() / "drive_c", fs::perms(0777)); }},
+         [](Installation& i) { fs::permissions(i.prefix.path() / "drive_c", fs::perms(0777)); }, dirServer,
+         FileProblem::NoPermission},
     };
     for (const Case& c : cases) {
         Installation i;
         c.arrange(i);
         auto before = i.Snapshot();
-        EXPECT_FALSE(i.Replace()) << c.name;
+        ExpectFailure(i.Replace(), c.path, c.problem, c.name);
         EXPECT_EQ(i.Snapshot(), before) << c.name;
     }
     if (geteuid() == 0) {  // only root can give a folder away
         Installation i;
         ASSERT_EQ(chown(i.File("config").c_str(), 65534, 65534), 0);
         auto before = i.Snapshot();
-        EXPECT_FALSE(i.Replace()) << "a folder of another user";
+        ExpectFailure(i.Replace(), dirServer, FileProblem::NoPermission, "a folder of another user");
         EXPECT_EQ(i.Snapshot(), before) << "a folder of another user";
+    } else {  // and only others than root are kept out of a folder without write permission
+        Installation i;
+        fs::permissions(i.File("config"), fs::perms(0555));
+        auto before = i.Snapshot();
+        ExpectFailure(i.Replace(), dirServer, FileProblem::NoPermission, "a folder the player may not write");
+        EXPECT_EQ(i.Snapshot(), before);
+        fs::permissions(i.File("config"), fs::perms(0755));
     }
     Installation i;
     auto before = i.Snapshot();
     {
         FileSizeLimit limit(1000);
-        EXPECT_FALSE(i.Replace(std::string(3000, 'd'))) << "write cut short";
+        ExpectFailure(i.Replace(std::string(3000, 'd')), versionData, FileProblem::Other, "write cut short");
     }
     EXPECT_EQ(i.Snapshot(), before) << "write cut short";
 }

@@ -51,7 +51,9 @@ TEST(UnreadableFilesTest, AnythingButARegularFileWithinTheBoundIsUnreadable) {
         const fs::path file = dir.path() / "dirserver.xml";
         h.make(file);
         EXPECT_EQ(Files("/nonexistent").read(PathText(file.string())), std::nullopt);
-        DetachedStarter(Environment::ForHome("/nonexistent")).start(PathText(file.string()));  // returns at once, starts nothing
+        // Returns at once and starts nothing.
+        EXPECT_NE(DetachedStarter(Environment::ForHome("/nonexistent")).start(PathText(file.string()), PathText(dir.str())),
+                  StartResult::Started);
 
         // The same thing standing as a prefix's user.reg.
         fs::create_directories(dir.path() / "prefix/drive_c");

@@ -37,13 +37,17 @@ public:
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
-    bool replaceAll(std::span<const FileContent> contents) override {
+    ReplaceResult replaceAll(std::span<const FileContent> contents) override {
         for (const FileContent& c : contents) {
             std::string key = PathKey(c.path);
-            if (readOnly.contains(key) || !directories.contains(key.substr(0, key.rfind('\\')))) return false;
+            if (auto problem = problems.find(key); problem != problems.end())
+                return {WriteFailure{c.path, problem->second}};
+            if (readOnly.contains(key)) return {WriteFailure{c.path, FileProblem::ReadOnly}};
+            if (!directories.contains(key.substr(0, key.rfind('\\'))))
+                return {WriteFailure{c.path, FileProblem::MissingFolder}};
         }
         for (const FileContent& c : contents) files[PathKey(c.path)] = std::string(c.bytes);
-        return true;
+        return {};
     }
 
     bool isFolder(const Text& path) const override { return directories.contains(PathKey(path)); }
@@ -69,6 +73,7 @@ public:
     std::map<std::string, std::string> files;
     std::set<std::string> directories;
     std::set<std::string> readOnly;
+    std::map<std::string, FileProblem> problems;  // files that cannot be written (PathKey), and why
     std::set<std::string> hidden;
 };
 
@@ -107,13 +112,13 @@ public:
     HttpAnswer read(const std::string& url) override {
         requests.push_back(url);
         if (through) return through->read(url);
-        if (auto failed = failures.find(url); failed != failures.end()) return {{}, failed->second, 0};
+        if (auto failed = failures.find(url); failed != failures.end())
+            return {{}, failed->second, failed->second == ReadFailure::HttpError ? 404 : 0};
         auto it = pages.find(url);
-        if (it == pages.end()) return {{}, ReadFailure::HttpError, 404};
-        return {it->second, std::nullopt, 200};
+        return {it == pages.end() ? std::string() : it->second, std::nullopt, 200};
     }
-    std::map<std::string, std::string> pages;
-    std::map<std::string, ReadFailure> failures;  // addresses whose reads fail, and how
+    std::map<std::string, std::string> pages;     // an address not here reads as the empty page
+    std::map<std::string, ReadFailure> failures;  // addresses whose reads fail, and how (an error status is 404)
     std::vector<std::string> requests;
     Http* through = nullptr;  // a real reader to pass every request on to
 };
@@ -126,11 +131,16 @@ public:
 
 class FakeProgramStarter final : public ProgramStarter {
 public:
-    void start(const Text& path) override {
+    StartResult start(const Text& path, const Text& folder) override {
+        if (result != StartResult::Started) return result;
         started.push_back(path);
+        folders.push_back(folder);
         if (log) log("start " + path);
+        return result;
     }
+    StartResult result = StartResult::Started;  // what every start comes to
     std::vector<Text> started;
+    std::vector<Text> folders;  // the folder each was started in
     std::function<void(const std::string&)> log;
 };
 

@@ -23,7 +23,7 @@ struct Installation {
         folder.write("穿越火线\\RUDE\\config\\VersionServerConfig.xml", "old versions");
         folder.write("穿越火线\\RUDE\\mmog_data.xml", "old data");
     }
-    bool Replace(const std::string& data = "new data") {
+    ReplaceResult Replace(const std::string& data = "new data") {
         const Text dir = folder.text("穿越火线\\RUDE");
         const FileContent contents[] = {{dir + "\\config\\dirserver.xml", "new dir"},
                                         {dir + "\\config\\VersionServerConfig.xml", "new versions"},
@@ -63,24 +63,32 @@ TEST(WindowsFilesTest, MissingFilesAreCreated) {
     EXPECT_EQ(ReadFile(i.File("mmog_data.xml")), "new data");
 }
 
-TEST(WindowsFilesTest, AnyFailureLeavesEveryFileAsItWas) {
+TEST(WindowsFilesTest, AnyFailureLeavesEveryFileAsItWasAndSaysWhy) {
     const struct {
         const char* name;
         std::function<void(Installation&)> arrange;
+        Text file;  // below the installation's RUDE folder
+        FileProblem problem;
     } cases[] = {
-        {"read-only target", [](Installation& i) { SetFileAttributesW(i.File("mmog_data.xml").c_str(), FILE_ATTRIBUTE_READONLY); }},
+        {"read-only target", [](Installation& i) { SetFileAttributesW(i.File("mmog_data.xml").c_str(), FILE_ATTRIBUTE_READONLY); },
+         "mmog_data.xml", FileProblem::ReadOnly},
         {"a folder where a file should be",
          [](Installation& i) {
              fs::remove(i.File("mmog_data.xml"));
              fs::create_directory(i.File("mmog_data.xml"));
-         }},
-        {"missing config folder", [](Installation& i) { fs::remove_all(i.File("config")); }},
+         },
+         "mmog_data.xml", FileProblem::Other},
+        {"missing config folder", [](Installation& i) { fs::remove_all(i.File("config")); }, "config\\dirserver.xml",
+         FileProblem::MissingFolder},
     };
     for (const auto& c : cases) {
         Installation i;
         c.arrange(i);
         const auto before = i.Snapshot();
-        EXPECT_FALSE(i.Replace()) << c.name;
+        const ReplaceResult result = i.Replace();
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.failure->path, i.folder.text("穿越火线\\RUDE\\" + c.file)) << c.name;
+        EXPECT_EQ(result.failure->problem, c.problem) << c.name;
         EXPECT_EQ(i.Snapshot(), before) << c.name;
     }
 }
@@ -95,7 +103,9 @@ TEST(WindowsFilesTest, AFileHeldByAnotherProgramLeavesEveryFileAsItWas) {
     ASSERT_TRUE(holder.started());
     ASSERT_TRUE(testing::WaitForFile(held));
     const auto before = i.Snapshot();
-    EXPECT_FALSE(i.Replace());
+    const ReplaceResult result = i.Replace();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.failure->problem, FileProblem::InUse);
     EXPECT_EQ(i.Snapshot(), before);
 }
 

@@ -2,7 +2,8 @@
 // A small program that the tests start, copy and rename:
 //   wait             waits until it is ended;
 //   hold FILE MARK   opens FILE shared with nobody, then writes MARK and waits until ended;
-//   anything else    writes "<own path>.started" holding its command line (UTF-16), then ends.
+//   anything else    writes "<own path>.folder" holding the folder it was started in and
+//                    "<own path>.started" holding its command line (both UTF-16), then ends.
 #include <windows.h>
 
 #include <string>
@@ -28,6 +29,9 @@ int wmain(int argc, wchar_t** argv) {
     if (mode != L"wait" && mode != L"hold") {
         wchar_t self[MAX_PATH];
         const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+        wchar_t folder[MAX_PATH];
+        const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+        WriteFileText(std::wstring(self, n) + L".folder", std::wstring(folder, length < MAX_PATH ? length : 0));
         WriteFileText(std::wstring(self, n) + L".started", GetCommandLineW());
         return 0;
     }

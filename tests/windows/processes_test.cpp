@@ -51,8 +51,14 @@ TEST(WindowsProgramStarterTest, StartsTheProgramAtItsPathEvenWithSpaces) {
     TempFolder folder;
     const fs::path decoy = testing::CopyHelper(folder.at("Program.exe"));
     const fs::path launcher = testing::CopyHelper(folder.at("Program Files\\穿越 火线\\QQLogin.exe"));
-    CreateProcessStarter().start(folder.text("Program Files\\穿越 火线\\QQLogin.exe"));
+    EXPECT_EQ(CreateProcessStarter().start(folder.text("Program Files\\穿越 火线\\QQLogin.exe"),
+                                           folder.text("Program Files\\穿越 火线")),
+              StartResult::Started);
     ASSERT_TRUE(testing::WaitForFile(launcher.wstring() + L".started"));
+    const std::string started = testing::ReadFile(launcher.wstring() + L".folder");
+    EXPECT_EQ(fs::path(std::wstring(reinterpret_cast<const wchar_t*>(started.data()), started.size() / sizeof(wchar_t))),
+              launcher.parent_path())
+        << "it runs in its own folder, as a shortcut starts it";
     EXPECT_FALSE(fs::exists(decoy.wstring() + L".started"));
     const std::string line = testing::ReadFile(launcher.wstring() + L".started");
     const std::wstring quoted = L"\"" + launcher.wstring() + L"\"";
@@ -60,10 +66,22 @@ TEST(WindowsProgramStarterTest, StartsTheProgramAtItsPathEvenWithSpaces) {
         << "the program sees its own path, quoted, and no arguments";
 }
 
-TEST(WindowsProgramStarterTest, AMissingProgramIsQuietlyNotStarted) {
+TEST(WindowsProgramStarterTest, WhatCannotBeStartedSaysWhy) {
     TempFolder folder;
-    CreateProcessStarter().start(folder.text("QQLogin.exe"));
-    CreateProcessStarter().start("");
+    folder.write("damaged.exe", "MZ but nothing after it");
+    fs::create_directories(folder.at("folder.exe"));
+    const struct {
+        const char* name;
+        Text path;
+        StartResult expected;
+    } cases[] = {
+        {"no such file", folder.text("QQLogin.exe"), StartResult::Missing},
+        {"no such folder", folder.text("gone\\QQLogin.exe"), StartResult::Missing},
+        {"a damaged program", folder.text("damaged.exe"), StartResult::NotAProgram},
+        {"a folder", folder.text("folder.exe"), StartResult::NotAProgram},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CreateProcessStarter().start(c.path, folder.text("")), c.expected) << c.name;
+    EXPECT_NE(CreateProcessStarter().start("", ""), StartResult::Started);
 }
 
 // The rule itself is checked by one table for every system (web_address_test.cpp); here,

@@ -91,49 +91,74 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-bool Files::replaceAll(std::span<const FileContent> files) {
+namespace {
+
+// What an errno of writing a file means to the player.
+FileProblem ProblemOf(int error) {
+    switch (error) {
+        case EROFS: return FileProblem::ReadOnly;
+        case EACCES:
+        case EPERM: return FileProblem::NoPermission;
+        case ENOENT:
+        case ENOTDIR: return FileProblem::MissingFolder;
+        case ENOSPC:
+        case EDQUOT: return FileProblem::DiskFull;
+        case ETXTBSY: return FileProblem::InUse;
+        default: return FileProblem::Other;
+    }
+}
+
+}  // namespace
+
+ReplaceResult Files::replaceAll(std::span<const FileContent> files) {
     struct Staged {
         fs::path target, temp;
     };
     std::vector<Staged> staged;
-    auto discard = [&staged] {
+    auto discard = [&staged](const Text& path, FileProblem problem) {
         for (const Staged& s : staged) ::unlink(s.temp.c_str());
-        return false;
+        return ReplaceResult{WriteFailure{path, problem}};
     };
     for (const FileContent& file : files) {
         const fs::path target = HostPath(file.path, prefix_);
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0) return discard(file.path, ProblemOf(errno));
+        if (!S_ISDIR(st.st_mode)) return discard(file.path, FileProblem::MissingFolder);
         // Written only into the player's folders: another user's, or one another user can
         // write to, is not the player's installation.
-        if (Untrusted(folder.string(), geteuid())) return discard();
+        if (Untrusted(folder.string(), geteuid())) return discard(file.path, FileProblem::NoPermission);
         mode_t mode = NewFileMode();
-        struct stat st;
         if (::lstat(target.c_str(), &st) == 0) {
             // A symbolic link is replaced itself, as on Windows: what it points at is left alone.
             if (!S_ISLNK(st.st_mode)) {
-                bool writable = S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
-                if (!writable) return discard();
+                if (!S_ISREG(st.st_mode)) return discard(file.path, FileProblem::Other);
+                if ((st.st_mode & 0222) == 0) return discard(file.path, FileProblem::ReadOnly);
+                if (::access(target.c_str(), W_OK) != 0) return discard(file.path, ProblemOf(errno));
                 // A written file never runs with its owner's or group's rights.
                 mode = st.st_mode & 07777 & ~(S_ISUID | S_ISGID);
             }
         } else if (errno != ENOENT) {
-            return discard();
+            return discard(file.path, ProblemOf(errno));
         }
         std::string temp = (folder / ("." + target.filename().string() + ".zonvex-XXXXXX")).string();
         int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return discard();
+        if (fd < 0) return discard(file.path, ProblemOf(errno));
         staged.push_back({target, temp});
-        bool written = WriteFully(fd, file.bytes) && ::fchmod(fd, mode) == 0 && ::fdatasync(fd) == 0;
-        if (::close(fd) != 0 || !written) return discard();
+        int error = 0;
+        if (!WriteFully(fd, file.bytes) || ::fchmod(fd, mode) != 0 || ::fdatasync(fd) != 0) error = errno;
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) return discard(file.path, ProblemOf(error));
     }
     // Renames within one folder do not fail once the new file stands beside the old one.
     for (size_t i = 0; i < staged.size(); ++i) {
         if (::rename(staged[i].temp.c_str(), staged[i].target.c_str()) != 0) {
+            const int error = errno;
             staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
-            return discard();
+            return discard(files[i].path, ProblemOf(error));
         }
     }
-    return true;
+    return {};
 }
 
 bool AppendToPrivateLog(const std::string& file, std::string_view line) {

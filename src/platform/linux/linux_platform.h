@@ -65,7 +65,7 @@ public:
     // replaced file keeps its permissions, except set-user-ID and set-group-ID, which a
     // written file never carries. Nothing is written into a folder that is not the player's
     // (Untrusted).
-    bool replaceAll(std::span<const FileContent> files) override;
+    ReplaceResult replaceAll(std::span<const FileContent> files) override;
     bool isFolder(const Text& path) const override;
     // Hidden is kept as Wine keeps it: the extended attribute user.DOSATTRIB = "0x2".
     bool setHidden(const Text& path) override;
@@ -199,15 +199,17 @@ public:
 class DetachedStarter final : public ProgramStarter {
 public:
     explicit DetachedStarter(Environment environment) : environment_(std::move(environment)) {}
-    void start(const Text& path) override;
+    StartResult start(const Text& path, const Text& folder) override;
 
 private:
     Environment environment_;
 };
 
 // Starts argv detached from this process, with the variables of `setEnvironment` ("NAME=value")
-// set on top of its own: it is never waited for and never left as a zombie. Returns false
-// when it could not be started.
-bool SpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& setEnvironment = {});
+// set on top of its own, in `folder` (a host path; the current folder when empty): it is
+// never waited for and never left as a zombie. Returns false when it could not be started
+// (the folder could not be entered, or the program not run).
+bool SpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& setEnvironment = {},
+                   const std::string& folder = {});
 
 }  // namespace zonvex::linux_platform

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,8 @@
 
 namespace zonvex::linux_platform {
 
-bool SpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& setEnvironment) {
+bool SpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& setEnvironment,
+                   const std::string& folder) {
     if (argv.empty()) return false;
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -42,7 +44,7 @@ bool SpawnDetached(const std::vector<std::string>& argv, const std::vector<std::
         setsid();
         pid_t grandchild = fork();
         if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
-        execvpe(args[0], args.data(), variables.data());
+        if (folder.empty() || chdir(folder.c_str()) == 0) execvpe(args[0], args.data(), variables.data());
         char failed = 1;
         (void)!write(pipeFds[1], &failed, 1);
         _exit(127);
@@ -63,21 +65,24 @@ void XdgShell::open(const Text& target) {
     if (auto address = WebAddressToOpen(target)) SpawnDetached({"xdg-open", *address});
 }
 
-void DetachedStarter::start(const Text& path) {
+StartResult DetachedStarter::start(const Text& path, const Text& folder) {
     const std::string ownPrefix = environment_.ownPrefix();
     std::string host = HostPath(path, ownPrefix);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? StartResult::Missing : StartResult::Refused;
     // The player's program only: another user's would run with the player's rights.
-    if (!environment_.trusts(host)) return;
+    if (!environment_.trusts(host)) return StartResult::Refused;
     // Only a regular file can be started; a named pipe in its place would hold the reading
     // of its first bytes up for good.
     const int fd = OpenRegularFile(host);
-    if (fd < 0) return;
+    if (fd < 0) return StartResult::NotAProgram;
     char magic[2] = {};
     const bool windowsExecutable = ::read(fd, magic, 2) == 2 && magic[0] == 'M' && magic[1] == 'Z';
     ::close(fd);
+    const std::string workingFolder = folder.empty() ? std::string() : HostPath(folder, ownPrefix);
     if (!windowsExecutable) {
-        SpawnDetached({host});
-        return;
+        if (access(host.c_str(), X_OK) != 0) return StartResult::NotAProgram;
+        return SpawnDetached({host}, {}, workingFolder) ? StartResult::Started : StartResult::Refused;
     }
     // The program runs in its own prefix, with the Wine that prefix is used with.
     std::string prefix = PrefixHolding(host);
@@ -91,7 +96,9 @@ void DetachedStarter::start(const Text& path) {
             break;
         }
     }
-    SpawnDetached({wine.empty() ? "wine" : wine, host}, {"WINEPREFIX=" + prefix});
+    return SpawnDetached({wine.empty() ? "wine" : wine, host}, {"WINEPREFIX=" + prefix}, workingFolder)
+               ? StartResult::Started
+               : StartResult::Refused;
 }
 
 }  // namespace zonvex::linux_platform

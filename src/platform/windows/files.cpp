@@ -40,6 +40,24 @@ bool FreeToReplace(const std::wstring& target) {
     return file.valid();
 }
 
+// What an error of writing a file means to the player. Access is denied to a player's
+// program in a folder such as Program Files, where running it as administrator helps.
+FileProblem ProblemOf(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_PRIVILEGE_NOT_HELD: return FileProblem::NeedsAdministrator;
+        case ERROR_WRITE_PROTECT: return FileProblem::ReadOnly;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_DIRECTORY:
+        case ERROR_INVALID_NAME: return FileProblem::MissingFolder;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return FileProblem::DiskFull;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return FileProblem::InUse;
+        default: return FileProblem::Other;
+    }
+}
+
 // The attributes a replaced file keeps; the new file is never read-only.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -83,31 +101,34 @@ bool Files::isFolder(const Text& path) const {
 
 bool Files::setHidden(const Text& path) { return SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN); }
 
-bool Files::replaceAll(std::span<const FileContent> files) {
+ReplaceResult Files::replaceAll(std::span<const FileContent> files) {
     std::vector<std::wstring> paths;
     std::vector<WideFileContent> wide;
     paths.reserve(files.size());
     for (const FileContent& file : files) wide.push_back({paths.emplace_back(Wide(file.path)), file.bytes});
-    return ReplaceAll(wide);
+    const WideReplaceResult result = ReplaceAll(wide);
+    if (result) return {};
+    return {WriteFailure{files[*result.failed].path, result.problem}};
 }
 
-bool ReplaceAll(std::span<const WideFileContent> files) {
+WideReplaceResult ReplaceAll(std::span<const WideFileContent> files) {
     struct Staged {
         std::wstring target, temp;
         bool existed;
     };
     std::vector<Staged> staged;
-    auto discard = [&staged] {
+    auto discard = [&staged](size_t index, FileProblem problem) {
         for (const Staged& s : staged) DeleteFileW(s.temp.c_str());
-        return false;
+        return WideReplaceResult{index, problem};
     };
-    for (const WideFileContent& file : files) {
-        const std::wstring& target = file.path;
+    for (size_t index = 0; index < files.size(); ++index) {
+        const std::wstring& target = files[index].path;
         DWORD attributes = GetFileAttributesW(target.c_str());
         const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-        if (existed && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return discard();
+        if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return discard(index, FileProblem::Other);
+        if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) return discard(index, FileProblem::ReadOnly);
         // A missing file is created; a missing folder (or any other error) fails.
-        if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) return discard();
+        if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) return discard(index, ProblemOf(GetLastError()));
         attributes = existed ? (attributes & kKeptAttributes) : FILE_ATTRIBUTE_NORMAL;
 
         std::wstring temp;
@@ -117,25 +138,28 @@ bool ReplaceAll(std::span<const WideFileContent> files) {
             created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
         }
-        if (created == INVALID_HANDLE_VALUE) return discard();
+        if (created == INVALID_HANDLE_VALUE) return discard(index, ProblemOf(GetLastError()));
         staged.push_back({target, temp, existed});
-        bool written = WriteFully(created, file.bytes) && FlushFileBuffers(created);
-        written = CloseHandle(created) && written;
-        if (!written || (attributes != FILE_ATTRIBUTE_NORMAL && !SetFileAttributesW(temp.c_str(), attributes)))
-            return discard();
+        DWORD error = 0;
+        if (!WriteFully(created, files[index].bytes) || !FlushFileBuffers(created)) error = GetLastError();
+        if (!CloseHandle(created) && !error) error = GetLastError();
+        if (!error && attributes != FILE_ATTRIBUTE_NORMAL && !SetFileAttributesW(temp.c_str(), attributes))
+            error = GetLastError();
+        if (error) return discard(index, ProblemOf(error));
     }
     // Checked last, just before the moves, so that a file the client opened meanwhile is
     // still found out before anything has changed.
-    for (const Staged& s : staged)
-        if (s.existed && !FreeToReplace(s.target)) return discard();
+    for (size_t i = 0; i < staged.size(); ++i)
+        if (staged[i].existed && !FreeToReplace(staged[i].target)) return discard(i, ProblemOf(GetLastError()));
     for (size_t i = 0; i < staged.size(); ++i) {
         if (!MoveFileExW(staged[i].temp.c_str(), staged[i].target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
             staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
-            return discard();
+            return discard(i, ProblemOf(error));
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace zonvex::windows_platform

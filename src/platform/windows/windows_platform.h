@@ -48,7 +48,13 @@ struct WideFileContent {
     std::string_view bytes;
 };
 std::optional<std::string> ReadRegularFile(const std::wstring& path);
-bool ReplaceAll(std::span<const WideFileContent> files);
+// As Files::replaceAll; a failure names the file by its place in `files`.
+struct WideReplaceResult {
+    std::optional<size_t> failed;  // the index of the file that could not be written
+    FileProblem problem = FileProblem::Other;
+    explicit operator bool() const { return !failed; }
+};
+WideReplaceResult ReplaceAll(std::span<const WideFileContent> files);
 
 class Files final : public FileSystem {
 public:
@@ -59,7 +65,7 @@ public:
     // A target that is read-only, not a regular file, or held open by another program that
     // shares it with nobody (the running client holds its files so) fails the whole before
     // anything is moved.
-    bool replaceAll(std::span<const FileContent> files) override;
+    ReplaceResult replaceAll(std::span<const FileContent> files) override;
     bool isFolder(const Text& path) const override;
     bool setHidden(const Text& path) override;
 
@@ -138,7 +144,7 @@ public:
 // line, so "C:\Program Files\..." can never start "C:\Program.exe" instead.
 class CreateProcessStarter final : public ProgramStarter {
 public:
-    void start(const Text& path) override;
+    StartResult start(const Text& path, const Text& folder) override;
 };
 
 // SAPI's SpVoice, created for each text and released after it; the thread's COM must be
