@@ -154,7 +154,12 @@ def windows_figures(windows, build, root, port, row):
         server.shutdown()
         server.server_close()
         subprocess.run(["wineserver", "-k"], env=env)
+    down = subprocess.run([f"{build}/bench/zonvex_site_down", "1000"], check=True, capture_output=True, text=True)
+    down_median, down_most, every_three = (int(v) for v in down.stdout.split())
     m = {name: statistics.median(values) for name, values in measured.items()}
+    row("connections one player makes in an hour with the site down (vs reading every 3 s)",
+        down_median, every_three, "conn", "<= 0.125")
+    notes.append(f"  of 1000 simulated players, the most connections in that hour: {down_most}")
     row("Windows, under Wine: start-up until StartWindow is shown (vs a Win32 window with one Chinese label)",
         m["start"], m["label"], "ms", "<= 1.3")
     row("Windows, under Wine: peak memory, MainWindow after the first tick (vs the same window)",
@@ -171,6 +176,7 @@ def main():
     build, root, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
     windows = sys.argv[4] if len(sys.argv) > 4 else None
     rows = []
+    notes = []
 
     def row(figure, ours, floor, unit, target, higher_is_better=False):
         ratio = floor / ours if higher_is_better else ours / floor
@@ -223,10 +229,15 @@ def main():
         server.server_close()
         answers = [worst_answer(build, tmp, install, port, env) for _ in range(3)]
         conditional, unconditional = hour_of_ticks(build, f"{tmp}/hour", root, port)
+    down = subprocess.run([f"{build}/bench/zonvex_site_down", "1000"], check=True, capture_output=True, text=True)
+    down_median, down_most, every_three = (int(v) for v in down.stdout.split())
     m = {name: statistics.median(values) for name, values in measured.items()}
+    row("connections one player makes in an hour with the site down (vs reading every 3 s)",
+        down_median, every_three, "conn", "<= 0.125")
+    notes.append(f"  of 1000 simulated players, the most connections in that hour: {down_most}")
     row("an hour of ticks, 1 MiB versions page unchanged: bytes sent (vs reads that never ask)",
         conditional / (1 << 20), unconditional / (1 << 20), "MiB", "<= 0.01")
-    notes = [f"worst lateness of a window event while a tick's reads wait on a silent server: "
+    notes += [f"worst lateness of a window event while a tick's reads wait on a silent server: "
              f"{max(answers):.0f} ms (3 runs of 6 s, target <= 50 ms)"]
     row("start-up until StartWindow is shown (vs an empty Qt window)", m["start"], m["empty"], "ms", "(old floor)")
     row("start-up (fair: a Qt window with one Chinese label)", m["start"], m["label"], "ms", "<= 1.3")
