@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "bulletins/extract.h"
+#include "text/extract.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ExtractBetween and ExtractByPattern on any source and markers: start \x01 end \x01 source.
 #include <cstdlib>
 
-#include "bulletins/extract.h"
+#include "text/extract.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

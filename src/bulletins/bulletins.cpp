@@ -1,23 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bulletins/bulletins.h"
 
-#include "bulletins/extract.h"
 #include "program/background.h"
 #include "program/controls.h"
 
-#include <algorithm>
 #include <random>
 
 namespace zonvex {
 
 namespace {
 
-constexpr int kRefreshPeriodMs = 3000;
-constexpr int kLongestRefreshPeriodMs = 30000;
-constexpr double kRefreshSpread = 0.2;
-constexpr std::string_view kValueEnd = "）";
-constexpr std::string_view kAnnouncementMarker = "公告：（";
-constexpr std::string_view kPatchMarker = "手动补丁：（";
 constexpr std::string_view kNoPatchMessage = "目前暂时无手动补丁下载。";
 constexpr std::string_view kAnnouncementUnread = "公告读取失败：";
 constexpr std::string_view kLinkNotGiven = "暂时没有获取到这个链接（公告页面还没有读取成功，或者页面上没有它），请稍后再试。";
@@ -70,50 +62,6 @@ void ApplyTick(Program& p, TickReads reads);
 
 }  // namespace
 
-PageRead ReadPage(Http& http, const std::string& url) {
-    HttpAnswer answer = http.read(url);
-    if (answer.failure) return {{}, answer.failure, answer.status};
-    Text text = Utf8ToGb18030(answer.body);
-    if (text.empty() && !answer.body.empty()) return {{}, ReadFailure::NotUtf8, answer.status};
-    return {UpToFirstZero(text), std::nullopt, answer.status};
-}
-
-Text ReadFailureText(ReadFailure failure, int status) {
-    switch (failure) {
-        case ReadFailure::NoAnswer: return "找不到服务器，请检查网络连接。";
-        case ReadFailure::Refused: return "服务器拒绝了连接。";
-        case ReadFailure::TimedOut: return "服务器没有及时响应。";
-        case ReadFailure::HttpError: return "服务器返回了错误（HTTP " + std::to_string(status) + "）。";
-        case ReadFailure::TooLarge: return "页面太大。";
-        case ReadFailure::NotUtf8: return "页面不是UTF-8编码的文字。";
-        case ReadFailure::Other: break;
-    }
-    return "网络读取出错。";
-}
-
-std::array<Text, 4> RecommendedVersions(std::string_view versionsPage) {
-    std::array<Text, 4> versions;
-    for (size_t i = 0; i < versions.size(); ++i)
-        versions[i] = ExtractBetween(versionsPage, kRecommendationRows[i].marker, kVersionEnd);
-    return versions;
-}
-
-Text PatchLinkOf(std::string_view bulletinPage) { return ExtractByPattern(kPatchMarker, kValueEnd, bulletinPage); }
-
-std::array<Text, 9> DownloadLinksOf(std::string_view bulletinPage) {
-    std::array<Text, 9> links;
-    for (size_t i = 0; i < links.size(); ++i) links[i] = ExtractByPattern(kDownloadLinks[i].marker, kValueEnd, bulletinPage);
-    return links;
-}
-
-int RefreshPeriodMs(int failuresInARow, double spread) {
-    if (failuresInARow <= 0) return kRefreshPeriodMs;
-    int period = kRefreshPeriodMs;
-    for (int i = 0; i < failuresInARow && period < kLongestRefreshPeriodMs; ++i) period *= 2;
-    period = std::min(period, kLongestRefreshPeriodMs);
-    return static_cast<int>(period * (1.0 + kRefreshSpread * std::clamp(spread, -1.0, 1.0)));
-}
-
 void AnnounceAndStartRefreshing(Program& p, void (*then)(Program&)) {
     // The read waits on the maker's server; the window answers meanwhile.
     const PageSource page{&p.platform.http, p.pages.bulletinPage};
@@ -127,10 +75,10 @@ void Announce(Program& p, AnnouncementRead read) {
     PageRead& page = read.page;
     SharedState& s = p.state;
     s.BulletinPageText = std::move(page.text);
-    s.AnnouncementText = ExtractBetween(s.BulletinPageText, kAnnouncementMarker, kValueEnd);
+    s.AnnouncementText = AnnouncementOf(s.BulletinPageText);
     p.ui.message(page.failure ? Text(kAnnouncementUnread) + ReadFailureText(*page.failure, page.status)
                               : s.AnnouncementText);
-    p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, kRefreshPeriodMs);
+    p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, RefreshPeriodMs(0, 0));
     read.then(p);
 }
 
@@ -158,9 +106,9 @@ void OnRecommendationTick(Program& p) {
 
 void ShowRecommendations(Program& p) {
     const RecommendationState& r = p.state.Recommendations;
-    for (size_t i = 0; i < kRecommendationRows.size(); ++i) {
+    for (size_t i = 0; i < kRecommendationLabels.size(); ++i) {
         const Text caption = !r.arrived ? Text(kFetching) : r.versions[i].empty() ? Text(kNotFetched) : r.versions[i];
-        p.ui.setText(Window::Main, kRecommendationRows[i].label, caption);
+        p.ui.setText(Window::Main, kRecommendationLabels[i], caption);
     }
 }
 

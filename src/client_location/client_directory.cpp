@@ -39,33 +39,25 @@ void OnRegistryLookup(Program& p) {
 }
 
 void OnRunningClientSearch(Program& p) {
-    const Text name(kRunningClientName);
-    if (!IsProcessRunning(p.platform.processes, name)) return;
-    const Text path = GetProcessPath(p, name);
-    p.ui.setText(Window::Start, start_window::kClientDirField, RemoveAllIgnoringAsciiCase(path, kRunningClientPathSuffix));
-}
-
-bool IsProcessRunning(const ProcessList& processes, const Text& name) {
-    auto snapshot = processes.snapshot();
-    if (!snapshot) return false;
-    for (const ProcessEntry& entry : *snapshot)
-        if (entry.id != 0 && EqualsIgnoringAsciiCase(entry.exeName, name)) return true;
-    return false;
-}
-
-Text GetProcessPath(Program& p, const Text& name) {
-    auto snapshot = p.platform.processes.snapshot();
+    const std::optional<std::vector<ProcessEntry>> snapshot = p.platform.processes.snapshot();
     if (!snapshot) {
         p.ui.message(Text(kSnapshotFailed));
-        return {};
+        return;
     }
-    for (const ProcessEntry& entry : *snapshot) {
+    const std::optional<Text> path = RunningProcessPath(p.platform.processes, *snapshot, Text(kRunningClientName));
+    if (!path) return;
+    p.ui.setText(Window::Start, start_window::kClientDirField, RemoveAllIgnoringAsciiCase(*path, kRunningClientPathSuffix));
+}
+
+std::optional<Text> RunningProcessPath(const ProcessList& processes, const std::vector<ProcessEntry>& snapshot,
+                                       const Text& name) {
+    for (const ProcessEntry& entry : snapshot) {
         if (entry.id == 0 || !EqualsIgnoringAsciiCase(entry.exeName, name)) continue;
         // A character the code page cannot hold shows as "?": such a path is useless.
-        Text path = UpToFirstZero(p.platform.processes.modulePath(entry.id).value_or(Text()));
+        Text path = UpToFirstZero(processes.modulePath(entry.id).value_or(Text()));
         return path.find('?') == Text::npos ? path : Text();
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace zonvex

@@ -3,6 +3,7 @@
 // StartWindow's ways to learn the client's installation folder. Each way only writes the
 // folder edit box; the check runs on every change of its text.
 #include <optional>
+#include <vector>
 
 #include "program/program.h"
 
@@ -18,9 +19,10 @@ void OnRegistryLookup(Program& p);
 // The folder of the running client, if it runs.
 void OnRunningClientSearch(Program& p);
 
-// Whether a process with that executable name runs (ASCII letters compared without case).
-bool IsProcessRunning(const ProcessList& processes, const Text& name);
-// The executable path of the first process with that name, or the empty text.
-Text GetProcessPath(Program& p, const Text& name);
+// The executable path of the first process of the snapshot with that executable name (ASCII
+// letters compared without case): the empty text when its path cannot be read; nothing when
+// no such process runs.
+std::optional<Text> RunningProcessPath(const ProcessList& processes, const std::vector<ProcessEntry>& snapshot,
+                                       const Text& name);
 
 }  // namespace zonvex

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bulletins/bulletins.h"
-#include "client_config/detection.h"
-#include "client_config/switch_zone.h"
+#include "bulletins/pages.h"
+#include "client_config/client_status.h"
+#include "client_config/switching.h"
 #include "platform/install_paths.h"
 #include "platform/linux/linux_platform.h"
 #include "text/printable.h"
@@ -32,7 +32,7 @@ constexpr ZoneName kZoneNames[] = {
     {"test1", "体验服一区"}, {"test2", "体验服二区"}, {"test3", "体验服三区"}, {"live", "正服"}};
 constexpr std::string_view kUnknownZone = "unknown";
 
-// The kinds of download link of each zone, in the order of kDownloadLinks.
+// The kinds of download link of each zone, in the order of kDownloadMarkers.
 constexpr std::string_view kLinkKinds[] = {"client", "qq_member", "blue_diamond"};
 constexpr std::string_view kPatchLabel = "手动补丁：";
 constexpr std::string_view kValueStart = "（";
@@ -226,8 +226,7 @@ public:
         const Outcome outcome =
             HoldsZoneFiles(services_.files, folder, zone, record.version) ? Outcome::AlreadySet : Outcome::Switched;
         if (outcome == Outcome::Switched) {
-            VersionDataDocument doc;
-            const SwitchResult result = SwitchInstallation(services_.files, doc, folder, zone, record.version);
+            const SwitchResult result = SwitchInstallation(services_.files, folder, zone, record.version);
             switch (result.outcome) {
                 case SwitchOutcome::Switched: break;
                 case SwitchOutcome::NoInstallation:
@@ -287,7 +286,7 @@ public:
         if (!json_) {
             print(Text(kPatchLabel) + patch);
             for (size_t i = 0; i < downloads.size(); ++i) {
-                std::string_view marker = kDownloadLinks[i].marker;
+                std::string_view marker = kDownloadMarkers[i];
                 print(Text(marker.substr(0, marker.size() - kValueStart.size())) + downloads[i]);
             }
             return Outcome::Done;
@@ -339,9 +338,7 @@ private:
     }
 
     ClientStatus detect(const Text& folder) {
-        VersionDataDocument doc;
-        DetectionState detection;
-        return ReadClientStatus(services_.files, doc, detection, folder);
+        return ReadClientStatus(services_.files, folder);
     }
 
     void printStatus(const Text& folder, const ClientStatus& status) {

@@ -7,7 +7,6 @@
 #include <random>
 #include <string>
 
-#include "program/version_data_document.h"
 #include "platform/platform.h"
 #include "platform/window_system.h"
 #include "text/text.h"
@@ -17,14 +16,6 @@ namespace zonvex {
 struct PageAddresses {
     std::string versionsPage;
     std::string bulletinPage;
-};
-
-// What the last run of DetectLocalClient found; nothing outside detection reads it. Named
-// like the program-wide variables it belongs to.
-struct DetectionState {
-    Text DetectedVersion;
-    Text DirServerText;
-    Text Zone1Capture, Zone2Capture, Zone3Capture, LiveCapture;
 };
 
 // What the versions page gave, as it was last read. The labels under 推荐填写 show it; the
@@ -46,8 +37,7 @@ struct RefreshState {
 // and are freed with it when the run ends.
 struct SharedState {
     Text ClientDir;
-    VersionDataDocument VersionData;
-    DetectionState Detection;
+    Text DetectedVersion;  // the version the installation's files last named
     RecommendationState Recommendations;
     RefreshState Refresh;
     Text BulletinPageText;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "client_config/client_status.h"
 #include "client_config/detection.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,6 @@ TEST_F(DetectionTest, DirServerGoneLeavesTheVersionLine) {
     DetectLocalClient(t.program);
     EXPECT_EQ(ZoneLine(), kFailed);
     EXPECT_EQ(VersionLine(), kVersionLine + "3.1");
-    EXPECT_EQ(t.state().Detection.DirServerText, "");
 }
 
 TEST_F(DetectionTest, TrailingBackslashReadsTheSameFiles) {
@@ -122,15 +122,12 @@ TEST_F(DetectionTest, TrailingBackslashReadsTheSameFiles) {
 }
 
 TEST(SignatureTest, CapturesAreTheExpectedPartsOfTheHosts) {
-    const std::pair<std::string_view, const Text DetectionState::*> hosts[] = {
-        {kTestZone1Host, &DetectionState::Zone1Capture}, {kTestZone2Host1, &DetectionState::Zone2Capture},
-        {kTestZone3Host, &DetectionState::Zone3Capture}, {kLiveHost1, &DetectionState::LiveCapture}};
+    const std::string_view hosts[] = {kTestZone1Host, kTestZone2Host1, kTestZone3Host, kLiveHost1};
     const Text expected[] = {"1", "2", "3", "cf-live"};
     for (int i = 0; i < 4; ++i) {
-        DetectionState d;
-        d.DirServerText = "host=\"" + std::string(hosts[i].first) + "\"";
-        EXPECT_EQ(ClassifyDirServer(d), kZoneProfiles[i]);
-        EXPECT_EQ(d.*hosts[i].second, expected[i]);
+        const Text dirServer = "host=\"" + std::string(hosts[i]) + "\"";
+        EXPECT_EQ(ClassifyDirServer(dirServer), kZoneProfiles[i]);
+        EXPECT_EQ(SignatureCaptures(dirServer)[i], expected[i]);
     }
 }
 

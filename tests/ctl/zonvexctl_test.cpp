@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "client_config/stamp.h"
-#include "client_config/switch_zone.h"
+#include "client_config/switching.h"
 #include "ctl/zonvexctl.h"
 #include "platform/linux/linux_platform.h"
 #include "support/fake_home.h"
@@ -56,8 +56,7 @@ public:
         environment.winePrefix = prefix().string();
         dir.write("prefix/" + kInstallText + "/crossfire.exe", "");
         dir.mkdir("prefix/" + kInstallText + "/RUDE/config");
-        VersionDataDocument doc;
-        WriteZoneFiles(files, doc, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
+        WriteZoneFiles(files, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
         dir.mkdir("proc");
         if (setup == Setup::RunningClient) runClient(4242, install() / "rude/Client.exe");
         if (setup == Setup::ReadOnlyFile) fs::permissions(install() / "RUDE/mmog_data.xml", fs::perms::owner_read);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "client_config/switch_zone.h"
+#include "client_config/switching.h"
 #include "platform/linux/linux_platform.h"
 
 using namespace zonvex;
@@ -22,6 +22,5 @@ int main(int argc, char** argv) {
     const Text folder = linux_platform::PathText(argv[1]);
     const ZoneProfile zone = kZoneProfiles[index];
     linux_platform::Files files(linux_platform::WinePrefix());
-    VersionDataDocument doc;
-    return WriteZoneFiles(files, doc, folder, zone, Utf8ToGbk(argv[3])) ? 0 : 1;
+    return WriteZoneFiles(files, folder, zone, Utf8ToGbk(argv[3])) ? 0 : 1;
 }

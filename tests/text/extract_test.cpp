@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bulletins/extract.h"
+#include "text/extract.h"
 
 #include <gtest/gtest.h>
 
