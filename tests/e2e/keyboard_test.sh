@@ -75,7 +75,8 @@ sleep 5                            # the first tick brings the recommendations
 # MainWindow has the version field focused; Tab reaches 转换到体验服一区 and Enter switches
 # with the recommended version (the field is empty). One box closes with Esc.
 keys "$main_title" Tab Return
-box="$(timeout 20 xdotool search --sync --onlyvisible --name '^信息：$' | head -1)"
+[ -z "${KEYBOARD_TEST_SHOTS:-}" ] || screen "$KEYBOARD_TEST_SHOTS/main.png"
+box="$(timeout 20 xdotool search --sync --onlyvisible --name '^信息：$' | head -1 || true)"
 [ -n "$box" ] || fail "no auto-fill message"
 sleep 0.3
 xdotool windowfocus --sync "$box" key Escape

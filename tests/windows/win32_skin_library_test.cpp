@@ -75,6 +75,27 @@ COLORREF PicturePixel(const skin::SkinContent& skin, int x, int y) {
     return RGB(mix(p[0], skin.window.r), mix(p[1], skin.window.g), mix(p[2], skin.window.b));
 }
 
+// The player's High Contrast: the skin is not attached (the answer is still 1, nothing
+// failed) and the windows keep the system's colours. Runs before the skin is first attached,
+// which the library keeps for the rest of the process.
+TEST(Win32SkinLibraryTest, HighContrastKeepsTheSystemsColours) {
+    ASSERT_NE(BuiltLibrary(), nullptr);
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    contrast.dwFlags = HCF_HIGHCONTRASTON;
+    if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, 0)) GTEST_SKIP() << "this system cannot turn High Contrast on";
+    win32::Win32WindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    const Painted before = Look(ui, Window::Main, main_window::kZoneLine, main_window::kZone1Button);
+    EXPECT_EQ(AttachBytes(Skin(8)), 1);
+    const Painted after = Look(ui, Window::Main, main_window::kZoneLine, main_window::kZone1Button);
+    contrast.dwFlags = 0;
+    SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast, 0);
+    EXPECT_FALSE(after.buttonSkinned);
+    EXPECT_EQ(after.pixel, before.pixel);
+    EXPECT_EQ(after.labelText, before.labelText);
+}
+
 // All in one test: the library is loaded once per process and keeps its skin.
 TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNothing) {
     ASSERT_NE(BuiltLibrary(), nullptr) << "SkinH_EL.dll or its SkinH_AttachRes";
