@@ -366,6 +366,29 @@ TEST(Win32WindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
     }
 }
 
+// After a message box the player's window has the focus back where it was (not on its
+// frame, where keys would reach no control), and Enter goes on pressing there.
+TEST(Win32WindowsTest, TheFocusComesBackAfterAMessageBox) {
+    Recorder t;
+    t.ui.open(Window::Main);
+    HWND top = t.ui.window(Window::Main), button = t.ui.control(Window::Main, main_window::kLiveButton);
+    SetFocus(button);
+    {
+        BoxDismisser dismisser;
+        t.ui.message("x");
+        ASSERT_EQ(dismisser.seen().size(), 1u);
+    }
+    Pump(50);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), button);
+    t.events.clear();
+    Press(t.ui, VK_RETURN);
+    EXPECT_EQ(t.events, (std::vector<Seen>{{Window::Main, main_window::kLiveButton, Event::Clicked}}));
+    // The frame given the focus hands it on to the control that had it.
+    SetFocus(top);
+    EXPECT_EQ(GetFocus(), button);
+}
+
 // What a screen reader reads, through the system's accessibility library in this process:
 // each control that does something by its name, in tab order; the controls that answer for
 // themselves (edit boxes, the picture button, hyperlinks) also by their roles (Wine's own
