@@ -116,6 +116,23 @@ TEST(QtWindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
     }
 }
 
+// After a message box the player's window is active again with the focus where it was, so
+// the keyboard goes on there.
+TEST(QtWindowsTest, TheFocusComesBackAfterAMessageBox) {
+    QtTestProgram t;
+    t.ui.open(Window::Download);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.ui.widget(Window::Download)));
+    auto* link = Control<QWidget>(t.ui, Window::Download, download_window::kZone2QqMemberLink);
+    link->setFocus(Qt::TabFocusReason);
+    {
+        MessageDismisser dismisser;
+        t.ui.message("x");
+        ASSERT_EQ(dismisser.seen().size(), 1u);
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.ui.widget(Window::Download)));
+    EXPECT_EQ(QApplication::focusWidget(), link);
+}
+
 // What a screen reader is told of each control that does something: its role, a name, and
 // for the groups and the fields the hint beside them.
 TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     };
     // A window again with the keyboard's focus on a link, as Tab leaves it.
     auto saveFocused = [&](Window w, std::string_view link, const char* name) {
-        QTest::qWaitForWindowActive(t.ui.widget(w));
+        if (!QTest::qWaitForWindowActive(t.ui.widget(w))) std::fprintf(stderr, "a window did not become active\n");
         Control<QWidget>(t.ui, w, link)->setFocus(Qt::TabFocusReason);
         save(w, name);
     };

@@ -372,6 +372,8 @@ TEST(Win32WindowsTest, TheFocusComesBackAfterAMessageBox) {
     Recorder t;
     t.ui.open(Window::Main);
     HWND top = t.ui.window(Window::Main), button = t.ui.control(Window::Main, main_window::kLiveButton);
+    SetForegroundWindow(top);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
     SetFocus(button);
     {
         BoxDismisser dismisser;

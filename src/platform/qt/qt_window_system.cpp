@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
@@ -426,10 +427,13 @@ void QtWindowSystem::setTimerPeriod(Window window, std::string_view name, int ms
 }
 
 void QtWindowSystem::message(const Text& text) {
+    const QPointer<QWidget> active = QApplication::activeWindow();  // the window the player was in
     QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // Back to that window, its focus where it was, for the keyboard to go on there.
+    if (active && active->isVisible()) active->activateWindow();
 }
 
 bool QtWindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,

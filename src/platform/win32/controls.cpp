@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/control_look.h"
 #include "platform/win32/accessibility.h"
 #include "platform/win32/drawing.h"
 #include "platform/win32/label_lines.h"
@@ -155,7 +156,10 @@ void Label::paint(HWND hwnd) {
         y += linePitch_;
     }
     SelectObject(dc, old);
-    if (GetFocus() == hwnd) DrawFocusRect(dc, &r);  // a hyperlink the keyboard has reached
+    // A hyperlink the keyboard has reached: the skin marks it, else the system's rectangle.
+    static const UINT focusMark = RegisterWindowMessageW(kFocusMarkMessageName);
+    if (GetFocus() == hwnd && !kControlSubclass.next(hwnd, focusMark, reinterpret_cast<WPARAM>(dc), 0))
+        DrawFocusRect(dc, &r);
     EndPaint(hwnd, &ps);
 }
 

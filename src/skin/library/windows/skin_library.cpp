@@ -184,6 +184,11 @@ void DrawRoundFrame(HDC dc, const RECT& r, COLORREF color, int radius) {
     DeleteObject(pen);
 }
 
+UINT FocusMarkMessage() {
+    static const UINT message = RegisterWindowMessageW(zonvex::kFocusMarkMessageName);
+    return message;
+}
+
 // The focus mark: a frame two pixels wide in the accent colour just inside the rectangle.
 void DrawFocusMark(HDC dc, const RECT& r) {
     HBRUSH accent = CreateSolidBrush(library->look->accent);
@@ -415,22 +420,14 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
             }
             break;
         case Kind::Link:
-            switch (message) {
-                case WM_PAINT: {
-                    // The program draws the link; the focus is marked over it.
-                    const LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
-                    if (GetFocus() == hwnd) {
-                        HDC dc = GetDC(hwnd);
-                        RECT r;
-                        GetClientRect(hwnd, &r);
-                        DrawFocusMark(dc, r);
-                        ReleaseDC(hwnd, dc);
-                    }
-                    return result;
-                }
-                case WM_SETFOCUS:
-                case WM_KILLFOCUS: return AnswerAndRedraw(hwnd, message, w, l, TRUE);
+            // The program draws the link, and asks for the focus mark once it has.
+            if (message == FocusMarkMessage()) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                DrawFocusMark(reinterpret_cast<HDC>(w), r);
+                return TRUE;
             }
+            if (message == WM_SETFOCUS || message == WM_KILLFOCUS) return AnswerAndRedraw(hwnd, message, w, l, TRUE);
             break;
     }
     return kSkinSubclass.next(hwnd, message, w, l);
