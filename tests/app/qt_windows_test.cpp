@@ -174,7 +174,8 @@ TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {
     ASSERT_NE(link->actionInterface(), nullptr);
     EXPECT_EQ(link->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(t.ui.isOpen(Window::Download));
+    EXPECT_FALSE(t.ui.isOpen(Window::Download)) << "pressed from the event loop, not inside the call";
+    EXPECT_TRUE(WaitFor([&] { return t.ui.isOpen(Window::Download); }));
 }
 
 // A control the window's layout does not have is a mistake in the program: the window system

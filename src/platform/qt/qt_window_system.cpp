@@ -137,8 +137,12 @@ public:
         return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
+    // Pressed from the event loop, as a click is, not inside the screen reader's call: what
+    // it does may show a message box and wait.
     void doAction(const QString& action) override {
-        if (action == pressAction()) static_cast<Hyperlink*>(widget())->press();
+        if (action != pressAction()) return;
+        auto* link = static_cast<Hyperlink*>(widget());
+        QMetaObject::invokeMethod(link, [link] { link->press(); }, Qt::QueuedConnection);
     }
 };
 

@@ -224,6 +224,11 @@ HWND Win32WindowSystem::firstFocus(Window window) const {
     return order.empty() ? nullptr : control(window, order.front()->name);
 }
 
+HWND Win32WindowSystem::focusToRestore(Window window) const {
+    const OpenWindow& open = open_.at(window);
+    return open.focus && IsWindow(open.focus) && IsChild(open.hwnd, open.focus) ? open.focus : firstFocus(window);
+}
+
 void Win32WindowSystem::open(Window window) {
     if (HWND existing = this->window(window)) {
         if (IsIconic(existing)) ShowWindow(existing, SW_RESTORE);
@@ -341,7 +346,7 @@ void Win32WindowSystem::message(const Text& text) {
     OpenWindow& open = open_.at(*window);
     if (focus && IsChild(active, focus)) open.focus = focus;
     SetActiveWindow(active);
-    if (!GetFocus() || GetFocus() == active) SetFocus(open.focus ? open.focus : firstFocus(*window));
+    if (!GetFocus() || GetFocus() == active) SetFocus(focusToRestore(*window));
 }
 
 std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {
@@ -516,7 +521,7 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
                 return 0;
             }
             if (HIWORD(w)) break;  // minimised
-            HWND focus = open.focus && IsWindow(open.focus) && IsChild(hwnd, open.focus) ? open.focus : firstFocus(*window);
+            HWND focus = focusToRestore(*window);
             if (!focus) break;
             SetFocus(focus);
             return 0;
@@ -525,9 +530,7 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
             // The frame itself given the focus hands it on to its control, as a dialog does.
             auto window = windowOf(hwnd);
             if (!window) break;
-            const OpenWindow& open = open_.at(*window);
-            HWND to = open.focus && IsWindow(open.focus) && IsChild(hwnd, open.focus) ? open.focus : firstFocus(*window);
-            if (to) SetFocus(to);
+            if (HWND to = focusToRestore(*window)) SetFocus(to);
             return 0;
         }
         case WM_CLOSE:  // the close box closes it as the program would

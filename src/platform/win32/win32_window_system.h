@@ -95,6 +95,8 @@ private:
     bool moveFocus(HWND from, bool backwards);
     void activateFocused(Window);
     HWND firstFocus(Window) const;
+    // The control that had the focus when the window was last left, or its first one.
+    HWND focusToRestore(Window) const;
     std::optional<AccessibleAnswers> accessibleAnswersOf(const WindowLayout&, const ControlLayout&) const;
 
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
