@@ -5,6 +5,8 @@
 # and press; message boxes are closed with Enter or Esc.
 #   keyboard_test.sh linux ZONVEX_LOCAL WRITE_PROFILE_TOOL CLOSE_WINDOW_TOOL SOURCE_ROOT PORT
 #   keyboard_test.sh windows ZONVEX_EXE WRITE_PROFILE_TOOL CLOSE_WINDOW_TOOL SOURCE_ROOT PORT QQLOGIN_EXE
+# With KEYBOARD_TEST_SHOTS set to a folder, the screen is saved there (main.png) once Tab and
+# Enter have been pressed in MainWindow, to look at the focus mark.
 set -euo pipefail
 system="$1"
 zonvex="$2"
