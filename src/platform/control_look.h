@@ -22,4 +22,10 @@ inline constexpr Colour kLinkColour{0, 70, 200};
 inline constexpr char kHyperlinkMarker[] = "zonvexHyperlink";
 inline constexpr wchar_t kHyperlinkWindowProperty[] = L"Zonvex.Hyperlink";
 
+// On Windows, a control the program draws itself (a hyperlink) that has the focus asks the
+// skin to mark it: this registered message goes down its chain of procedures with the paint
+// DC (wParam) once the control is drawn. A skin that draws the mark answers nonzero; with
+// no skin, the control draws the system's focus rectangle.
+inline constexpr wchar_t kFocusMarkMessageName[] = L"Zonvex.FocusMark";
+
 }  // namespace zonvex

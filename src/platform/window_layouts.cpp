@@ -30,3 +30,47 @@ std::vector<const ControlLayout*> BuildingOrder(const WindowLayout& layout) {
 }
 
 }  // namespace zonvex
+
+namespace zonvex {
+
+bool TakesFocus(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::EditBox:
+        case ControlKind::Button:
+        case ControlKind::PictureButton:
+        case ControlKind::Hyperlink: return true;
+        case ControlKind::TransparentLabel:
+        case ControlKind::GroupBox:
+        case ControlKind::Timer: break;
+    }
+    return false;
+}
+
+std::vector<const ControlLayout*> KeyboardOrder(const WindowLayout& layout) {
+    std::vector<const ControlLayout*> order;
+    for (const ControlLayout& c : layout.controls)
+        if (TakesFocus(c.kind)) order.push_back(&c);
+    return order;
+}
+
+namespace {
+
+std::string_view CaptionOf(const WindowLayout& layout, std::string_view label) {
+    if (label.empty()) return {};
+    const ControlLayout* c = layout.control(label);
+    if (!c) std::abort();  // a layout naming a label it does not have is a mistake in the program
+    return c->caption;
+}
+
+}  // namespace
+
+std::string_view AccessibleNameOf(const WindowLayout& layout, const ControlLayout& control) {
+    if (!control.accessibleName.empty()) return control.accessibleName;
+    return CaptionOf(layout, control.labelledBy);
+}
+
+std::string_view AccessibleDescriptionOf(const WindowLayout& layout, const ControlLayout& control) {
+    return CaptionOf(layout, control.describedBy);
+}
+
+}  // namespace zonvex

@@ -23,4 +23,19 @@ const WindowLayout& LayoutOf(std::span<const WindowLayout> layouts, Window windo
 // layout's order.
 std::vector<const ControlLayout*> BuildingOrder(const WindowLayout& layout);
 
+// Controls that do something take the focus and are activated from the keyboard: edit
+// boxes, buttons, picture buttons and hyperlinks.
+bool TakesFocus(ControlKind kind);
+
+// The window's controls that take the focus, in the order the keyboard visits them: the
+// layout's order, which is the window's reading order. The first takes the focus when the
+// window opens.
+std::vector<const ControlLayout*> KeyboardOrder(const WindowLayout& layout);
+
+// What a screen reader calls a control whose caption does not name it: its own accessible
+// name, or the caption of the label that names it. Empty: its caption is its name.
+std::string_view AccessibleNameOf(const WindowLayout& layout, const ControlLayout& control);
+// The caption of the label that describes the control, or nothing.
+std::string_view AccessibleDescriptionOf(const WindowLayout& layout, const ControlLayout& control);
+
 }  // namespace zonvex

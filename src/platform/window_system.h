@@ -31,6 +31,12 @@ struct ControlLayout {
     std::string_view group = {};   // the group box the control stands in, if any
     Pointer pointer = Pointer::Custom;
     std::string_view address = {};  // a hyperlink's own web address, opened on press
+    // What a screen reader says of the control, where its caption does not say it: a name
+    // of its own, or the label (a control of the same window) whose caption names it, and
+    // the label whose caption describes it.
+    std::string_view accessibleName = {};
+    std::string_view labelledBy = {};
+    std::string_view describedBy = {};
 };
 
 struct WindowLayout {

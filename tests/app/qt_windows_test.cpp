@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_box_text.h"
+#include "platform/window_layouts.h"
 #include "program/controls.h"
 #include "support/qt_helpers.h"
 #include "support/utf8.h"
@@ -54,6 +56,126 @@ TEST(QtWindowsTest, EveryWindowIsBuiltFromItsTable) {
     EXPECT_EQ(rows->text().count(QStringLiteral("<br>")), 6) << "seven lines";
     EXPECT_EQ(Control<QPushButton>(t.ui, Window::Main, main_window::kLiveButton)->text(), ToQString("还原到正式服"));
     EXPECT_EQ(Control<QGroupBox>(t.ui, Window::Download, download_window::kZone3Group)->title(), ToQString("体验服三区"));
+}
+
+struct SeenEvent {
+    Window window;
+    std::string control;
+    Event event;
+    bool operator==(const SeenEvent&) const = default;
+};
+
+// Every control that does something takes the focus in the layout's order, from the first
+// one when the window opens, and Tab and Shift+Tab go round them.
+TEST(QtWindowsTest, TheKeyboardVisitsEveryControlThatDoesSomethingInLayoutOrder) {
+    const struct {
+        Window window;
+        size_t controls;
+    } windows[] = {{Window::Start, 5}, {Window::Main, 12}, {Window::Download, 9}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(qt::WindowObjectName(w.window).toStdString());
+        qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+        ui.open(w.window);
+        QWidget* top = ui.widget(w.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        const std::vector<const ControlLayout*> order = KeyboardOrder(LayoutOf(w.window));
+        ASSERT_EQ(order.size(), w.controls);
+        EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(ui, w.window, order.front()->name)) << "first focus";
+        for (size_t i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(ui, w.window, order[i % order.size()]->name))
+                << "Tab after " << order[i - 1]->name;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(ui, w.window, order.back()->name)) << "Shift+Tab goes back round";
+    }
+}
+
+// Enter and Space raise a focused control's click (buttons) or press (hyperlinks), the very
+// events the mouse raises; in an edit box they are typed or do nothing.
+TEST(QtWindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
+    std::vector<SeenEvent> events;
+    qt::QtWindowSystem ui{Layouts(), [&](Window w, std::string_view c, Event e) {
+                              if (e != Event::Created && e != Event::TextChanged) events.push_back({w, std::string(c), e});
+                          }};
+    for (const WindowLayout& layout : Layouts()) {
+        ui.open(layout.window);
+        for (const ControlLayout* c : KeyboardOrder(layout)) {
+            auto* w = Control<QWidget>(ui, layout.window, c->name);
+            w->setFocus();
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+                events.clear();
+                QTest::keyClick(w, key);
+                std::vector<SeenEvent> expected;
+                if (c->kind == ControlKind::Hyperlink) expected = {{layout.window, std::string(c->name), Event::Pressed}};
+                if (c->kind == ControlKind::Button || c->kind == ControlKind::PictureButton)
+                    expected = {{layout.window, std::string(c->name), Event::Clicked}};
+                EXPECT_EQ(events, expected) << c->name << " key " << key;
+            }
+        }
+    }
+}
+
+// After a message box the player's window is active again with the focus where it was, so
+// the keyboard goes on there.
+TEST(QtWindowsTest, TheFocusComesBackAfterAMessageBox) {
+    QtTestProgram t;
+    t.ui.open(Window::Download);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.ui.widget(Window::Download)));
+    auto* link = Control<QWidget>(t.ui, Window::Download, download_window::kZone2QqMemberLink);
+    link->setFocus(Qt::TabFocusReason);
+    {
+        MessageDismisser dismisser;
+        t.ui.message("x");
+        ASSERT_EQ(dismisser.seen().size(), 1u);
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.ui.widget(Window::Download)));
+    EXPECT_EQ(QApplication::focusWidget(), link);
+}
+
+// What a screen reader is told of each control that does something: its role, a name, and
+// for the groups and the fields the hint beside them.
+TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    for (const WindowLayout& layout : Layouts()) {
+        ui.open(layout.window);
+        for (const ControlLayout& c : layout.controls) {
+            if (c.kind == ControlKind::Timer || c.kind == ControlKind::TransparentLabel) continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Control<QWidget>(ui, layout.window, c.name));
+            ASSERT_NE(a, nullptr) << c.name;
+            const QAccessible::Role role = c.kind == ControlKind::EditBox     ? QAccessible::EditableText
+                                           : c.kind == ControlKind::Hyperlink ? QAccessible::Link
+                                           : c.kind == ControlKind::GroupBox  ? QAccessible::Grouping
+                                                                              : QAccessible::Button;
+            EXPECT_EQ(a->role(), role) << c.name;
+            const std::string_view name = AccessibleNameOf(layout, c).empty() ? c.caption : AccessibleNameOf(layout, c);
+            EXPECT_EQ(FromQString(a->text(QAccessible::Name)), Text(name)) << c.name;
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c.name;
+            EXPECT_EQ(FromQString(a->text(QAccessible::Description)), Text(AccessibleDescriptionOf(layout, c))) << c.name;
+            if (TakesFocus(c.kind)) {
+                EXPECT_TRUE(a->state().focusable) << c.name;
+            }
+        }
+    }
+    auto name = [&](Window w, std::string_view c) {
+        return FromQString(QAccessible::queryAccessibleInterface(Control<QWidget>(ui, w, c))->text(QAccessible::Name));
+    };
+    EXPECT_EQ(name(Window::Main, main_window::kVersionField), "请填写完整版本号：");
+    EXPECT_EQ(name(Window::Main, main_window::kGroupJoinButton), "加入QQ群");
+    EXPECT_EQ(name(Window::Start, start_window::kClientDirField), "CF安装目录");
+    EXPECT_EQ(FromQString(QAccessible::queryAccessibleInterface(Control<QWidget>(ui, Window::Start, start_window::kRegistryGroup))
+                              ->text(QAccessible::Description)),
+              "点击下面的搜索按钮可以搜索注册表上CF的客户端地址");
+    // A link's one action presses it, as the mouse does.
+    QtTestProgram t;
+    t.ui.open(Window::Start);
+    QAccessibleInterface* link =
+        QAccessible::queryAccessibleInterface(Control<QWidget>(t.ui, Window::Start, start_window::kDownloadLink));
+    ASSERT_NE(link->actionInterface(), nullptr);
+    EXPECT_EQ(link->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(t.ui.isOpen(Window::Download)) << "pressed from the event loop, not inside the call";
+    EXPECT_TRUE(WaitFor([&] { return t.ui.isOpen(Window::Download); }));
 }
 
 // A control the window's layout does not have is a mistake in the program: the window system

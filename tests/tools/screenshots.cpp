@@ -87,8 +87,15 @@ int main(int argc, char** argv) {
         QTest::qWait(100);  // let layout and painting settle
         t.ui.widget(w)->grab().save(folder + "/" + name + ".png");
     };
+    // A window again with the keyboard's focus on a link, as Tab leaves it.
+    auto saveFocused = [&](Window w, std::string_view link, const char* name) {
+        if (!QTest::qWaitForWindowActive(t.ui.widget(w))) std::fprintf(stderr, "a window did not become active\n");
+        Control<QWidget>(t.ui, w, link)->setFocus(Qt::TabFocusReason);
+        save(w, name);
+    };
     t.ui.open(Window::Start);
     save(Window::Start, "start");
+    saveFocused(Window::Start, start_window::kDownloadLink, "start-focus");
     // MainWindow reads its pages beside the window: wait for the announcement (and the
     // detection after it), then for the recommendations of the first tick.
     auto openMain = [&](const Text& dir) {
@@ -100,8 +107,10 @@ int main(int argc, char** argv) {
     Dispatch(t.program, Window::Main, main_window::kRefreshTimer, Event::Tick);
     WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone1Recommendation) != "获取中...."; });
     save(Window::Main, "main");
+    saveFocused(Window::Main, main_window::kVersionsPageLink, "main-focus");
     t.ui.open(Window::Download);
     save(Window::Download, "download");
+    saveFocused(Window::Download, download_window::kZone1QqMemberLink, "download-focus");
     t.ui.close(Window::Download);
 
     // MainWindow for an installation set to each zone.
@@ -117,6 +126,6 @@ int main(int argc, char** argv) {
         openMain(dir);
         save(Window::Main, names[static_cast<int>(zone)]);
     }
-    std::printf("wrote %d windows, %d message boxes and the skins to %s\n", 7, boxes, argv[1]);
+    std::printf("wrote %d windows, %d message boxes and the skins to %s\n", 10, boxes, argv[1]);
     return 0;
 }

@@ -152,14 +152,23 @@ int main(int argc, char** argv) {
         Pump(300);  // let painting settle
         windows += SaveWindow(hwnd, folder + L"\\" + name + L".bmp");
     };
+    // Each window again with the keyboard's focus on a link, as Tab leaves it.
+    auto saveFocused = [&](Window w, std::string_view link, const wchar_t* name) {
+        SetActiveWindow(ui.window(w));
+        SetFocus(ui.control(w, link));
+        save(w, name);
+    };
     ui.open(Window::Start);
     save(Window::Start, L"start");
+    saveFocused(Window::Start, start_window::kDownloadLink, L"start-focus");
     ui.setText(Window::Start, start_window::kClientDirField, "C:\\游戏\\穿越火线");  // the announcement box comes first
     Pump(100);
     Dispatch(instance, Window::Main, main_window::kRefreshTimer, Event::Tick);  // the recommendations of the first tick
     save(Window::Main, L"main");
+    saveFocused(Window::Main, main_window::kVersionsPageLink, L"main-focus");
     ui.open(Window::Download);
     save(Window::Download, L"download");
+    saveFocused(Window::Download, download_window::kZone1QqMemberLink, L"download-focus");
     std::printf("wrote %d windows and %d message box to %s\n", windows, boxes.boxes() > 0 ? 1 : 0, argv[1]);
-    return windows == 3 && boxes.boxes() > 0 ? 0 : 1;
+    return windows == 6 && boxes.boxes() > 0 ? 0 : 1;
 }

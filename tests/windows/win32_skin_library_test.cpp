@@ -75,6 +75,60 @@ COLORREF PicturePixel(const skin::SkinContent& skin, int x, int y) {
     return RGB(mix(p[0], skin.window.r), mix(p[1], skin.window.g), mix(p[2], skin.window.b));
 }
 
+// Points a module's import of `function` at `replacement`.
+bool ReplaceImport(HMODULE module, const char* function, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); library->Name; ++library) {
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            const auto* named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::string_view(reinterpret_cast<const char*>(named->Name)) != function) continue;
+            DWORD protection = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The system as a player with High Contrast turned on has it.
+bool highContrast = false;
+BOOL WINAPI SystemParameters(UINT action, UINT size, void* data, UINT flags) {
+    if (action == SPI_GETHIGHCONTRAST && highContrast && data) {
+        static_cast<HIGHCONTRASTW*>(data)->dwFlags = HCF_HIGHCONTRASTON;
+        return TRUE;
+    }
+    return SystemParametersInfoW(action, size, data, flags);
+}
+
+// The player's High Contrast: the skin is not attached (the answer is still 1, nothing
+// failed) and the windows keep the system's colours. Wine cannot turn High Contrast on, so
+// the library is given a system that says it is on (its import of SystemParametersInfoW).
+// Runs before the skin is first attached, which the library keeps for the rest of the process.
+TEST(Win32SkinLibraryTest, HighContrastKeepsTheSystemsColours) {
+    ASSERT_NE(BuiltLibrary(), nullptr);
+    HMODULE module = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(BuiltLibrary())), &module));
+    ASSERT_TRUE(ReplaceImport(module, "SystemParametersInfoW", reinterpret_cast<void*>(&SystemParameters)));
+    win32::Win32WindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    const Painted before = Look(ui, Window::Main, main_window::kZoneLine, main_window::kZone1Button);
+    highContrast = true;
+    EXPECT_EQ(AttachBytes(Skin(8)), 1);
+    highContrast = false;
+    const Painted after = Look(ui, Window::Main, main_window::kZoneLine, main_window::kZone1Button);
+    EXPECT_FALSE(after.buttonSkinned);
+    EXPECT_EQ(after.pixel, before.pixel);
+    EXPECT_EQ(after.labelText, before.labelText);
+}
+
 // All in one test: the library is loaded once per process and keeps its skin.
 TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNothing) {
     ASSERT_NE(BuiltLibrary(), nullptr) << "SkinH_EL.dll or its SkinH_AttachRes";

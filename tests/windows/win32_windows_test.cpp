@@ -3,6 +3,7 @@
 // handlers rely on, message boxes, timers, queued closing, the end of the loop, and the
 // subclassing it shares with the skin library.
 #include <ole2.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "app/layouts.h"
 #include "platform/control_look.h"
+#include "platform/window_layouts.h"
 #include "platform/win32/subclass.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/windows_platform.h"
@@ -289,6 +291,195 @@ TEST(Win32WindowsTest, HyperlinksActWhenTheLeftButtonGoesDownAndButtonsWhenClick
         {Window::Main, main_window::kGroupJoinButton, Event::Clicked},
     };
     EXPECT_EQ(t.events, expected);
+}
+
+// A key as the message loop takes it: through the window system's keyboard handling, and
+// dispatched when that leaves it.
+void Key(Win32WindowSystem& ui, UINT message, WPARAM key) {
+    MSG msg{GetFocus(), message, key, 1, 0, {}};
+    if (ui.keyboardMessage(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+void Press(Win32WindowSystem& ui, WPARAM key) {
+    Key(ui, WM_KEYDOWN, key);
+    Key(ui, WM_KEYUP, key);
+}
+void HoldShift(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// Every control that does something is a stop of the keyboard (WS_TABSTOP), takes the focus
+// in the layout's order from the first one when the window opens, and Tab and Shift+Tab go
+// round them.
+TEST(Win32WindowsTest, TheKeyboardVisitsEveryControlThatDoesSomethingInLayoutOrder) {
+    const struct {
+        Window window;
+        size_t controls;
+    } windows[] = {{Window::Start, 5}, {Window::Main, 12}, {Window::Download, 9}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::string(WindowName(w.window)));
+        Recorder t;
+        t.ui.open(w.window);
+        Pump(50);
+        const std::vector<const ControlLayout*> order = KeyboardOrder(LayoutOf(w.window));
+        ASSERT_EQ(order.size(), w.controls);
+        for (const ControlLayout& c : LayoutOf(w.window).controls) {
+            if (HWND hwnd = t.ui.control(w.window, c.name)) {
+                EXPECT_EQ((GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0, TakesFocus(c.kind)) << c.name;
+            }
+        }
+        EXPECT_EQ(GetFocus(), t.ui.control(w.window, order.front()->name)) << "first focus, not the frame";
+        for (size_t i = 1; i <= order.size(); ++i) {
+            Press(t.ui, VK_TAB);
+            EXPECT_EQ(GetFocus(), t.ui.control(w.window, order[i % order.size()]->name)) << "Tab after " << order[i - 1]->name;
+        }
+        HoldShift(true);
+        Press(t.ui, VK_TAB);
+        HoldShift(false);
+        EXPECT_EQ(GetFocus(), t.ui.control(w.window, order.back()->name)) << "Shift+Tab goes back round";
+    }
+}
+
+// Enter and Space raise a focused control's click (buttons) or press (hyperlinks), the very
+// events the mouse raises; in an edit box they do nothing.
+TEST(Win32WindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
+    Recorder t;
+    for (const WindowLayout& layout : Layouts()) {
+        t.ui.open(layout.window);
+        for (const ControlLayout* c : KeyboardOrder(layout)) {
+            for (WPARAM key : {VK_RETURN, VK_SPACE}) {
+                SetFocus(t.ui.control(layout.window, c->name));
+                t.events.clear();
+                Press(t.ui, key);
+                std::vector<Seen> expected;
+                if (c->kind == ControlKind::Hyperlink) expected = {{layout.window, c->name, Event::Pressed}};
+                if (c->kind == ControlKind::Button || c->kind == ControlKind::PictureButton)
+                    expected = {{layout.window, c->name, Event::Clicked}};
+                std::erase_if(t.events, [](const Seen& s) { return s.event == Event::TextChanged; });  // a typed blank
+                EXPECT_EQ(t.events, expected) << c->name << " key " << key;
+            }
+        }
+    }
+}
+
+// After a message box the player's window has the focus back where it was (not on its
+// frame, where keys would reach no control), and Enter goes on pressing there.
+TEST(Win32WindowsTest, TheFocusComesBackAfterAMessageBox) {
+    Recorder t;
+    t.ui.open(Window::Main);
+    HWND top = t.ui.window(Window::Main), button = t.ui.control(Window::Main, main_window::kLiveButton);
+    SetForegroundWindow(top);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
+    SetFocus(button);
+    {
+        BoxDismisser dismisser;
+        t.ui.message("x");
+        ASSERT_EQ(dismisser.seen().size(), 1u);
+    }
+    // Without a window manager the X focus may go elsewhere when the box goes, which Wine
+    // follows a moment later: the window is then activated again, as the player would.
+    Pump(100);
+    if (GetActiveWindow() != top) SetForegroundWindow(top);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
+    EXPECT_EQ(GetFocus(), button);
+    t.events.clear();
+    Press(t.ui, VK_RETURN);
+    EXPECT_EQ(t.events, (std::vector<Seen>{{Window::Main, main_window::kLiveButton, Event::Clicked}}));
+    // The frame given the focus hands it on to the control that had it.
+    SetFocus(top);
+    EXPECT_EQ(GetFocus(), button);
+}
+
+// What a screen reader reads, through the system's accessibility library in this process:
+// each control that does something by its name, in tab order; the controls that answer for
+// themselves (edit boxes, the picture button, hyperlinks) also by their roles (Wine's own
+// objects answer every role as ROLE_SYSTEM_CLIENT); a link's default action presses it; a
+// group box is described by its hint.
+std::wstring Said(IAccessible* a, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (FAILED((a->*get)(self, &text)) || !text) return L"";
+    std::wstring said = text;
+    SysFreeString(text);
+    return said;
+}
+LONG RoleOf(IAccessible* a) {
+    VARIANT self{}, role{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return SUCCEEDED(a->get_accRole(self, &role)) && role.vt == VT_I4 ? role.lVal : -1;
+}
+
+TEST(Win32WindowsTest, ScreenReadersHearEveryControlsNameInTabOrder) {
+    // IID_IAccessible from mingw-w64's import library is a jump thunk, not the GUID.
+    const IID accessibleId = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    auto object = [&](HWND hwnd) {
+        IAccessible* a = nullptr;
+        AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, accessibleId, reinterpret_cast<void**>(&a));
+        return a;
+    };
+    // The names a screen reader says, in tab order.
+    const std::vector<std::wstring> expected[] = {
+        {L"CF安装目录", L"请选择CF安装目录", L"搜索CF客户端地址", L"搜索CF客户端地址", L"我不想转换了，点此获取体验服完整版客户端下载地址"},
+        {L"请填写完整版本号：", L"转换到体验服一区", L"转换到体验服二区", L"转换到体验服三区", L"还原到正式服",
+         L"版本推荐失败怎么办？点此解决", L"转换出现问题？点此下载临时转换补丁", L"点此下载体验服手动升级补丁",
+         L"体验服什么时候发点？", L"点此获取体验服完整版客户端下载地址", L"点此重新选择要转换的CF客户端", L"加入QQ群"},
+        {L"普通下载", L"QQ会员下载器", L"蓝钻下载器", L"普通下载", L"QQ会员下载器", L"蓝钻下载器", L"普通下载",
+         L"QQ会员下载器", L"蓝钻下载器"},
+    };
+    Recorder t;
+    for (const WindowLayout& layout : Layouts()) {
+        SCOPED_TRACE(std::string(WindowName(layout.window)));
+        t.ui.open(layout.window);
+        std::vector<std::wstring> names;
+        for (const ControlLayout* c : KeyboardOrder(layout)) {
+            IAccessible* a = object(t.ui.control(layout.window, c->name));
+            ASSERT_NE(a, nullptr) << c->name;
+            names.push_back(Said(a, &IAccessible::get_accName));
+            switch (c->kind) {
+                case ControlKind::EditBox: EXPECT_EQ(RoleOf(a), ROLE_SYSTEM_TEXT) << c->name; break;
+                case ControlKind::PictureButton: EXPECT_EQ(RoleOf(a), ROLE_SYSTEM_PUSHBUTTON) << c->name; break;
+                case ControlKind::Hyperlink: {
+                    EXPECT_EQ(RoleOf(a), ROLE_SYSTEM_LINK) << c->name;
+                    VARIANT self{}, state{};
+                    self.vt = VT_I4;
+                    self.lVal = CHILDID_SELF;
+                    ASSERT_TRUE(SUCCEEDED(a->get_accState(self, &state)));
+                    EXPECT_TRUE(state.lVal & STATE_SYSTEM_FOCUSABLE) << c->name;
+                    EXPECT_TRUE(state.lVal & STATE_SYSTEM_LINKED) << c->name;
+                    EXPECT_EQ(Said(a, &IAccessible::get_accDefaultAction), L"跳转") << c->name;
+                    break;
+                }
+                default: break;
+            }
+            EXPECT_EQ(Said(a, &IAccessible::get_accDescription), Wide(AccessibleDescriptionOf(layout, *c))) << c->name;
+            a->Release();
+        }
+        EXPECT_EQ(names, expected[static_cast<int>(layout.window)]);
+    }
+    IAccessible* group = object(t.ui.control(Window::Start, start_window::kRegistryGroup));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Said(group, &IAccessible::get_accName), L"No.1");
+    EXPECT_EQ(Said(group, &IAccessible::get_accDescription), L"点击下面的搜索按钮可以搜索注册表上CF的客户端地址");
+    group->Release();
+    // A link's default action presses it, from the message loop.
+    IAccessible* link = object(t.ui.control(Window::Start, start_window::kDownloadLink));
+    ASSERT_NE(link, nullptr);
+    t.events.clear();
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    EXPECT_TRUE(SUCCEEDED(link->accDoDefaultAction(self)));
+    link->Release();
+    EXPECT_TRUE(PumpUntil([&] { return t.count({Window::Start, start_window::kDownloadLink, Event::Pressed}) == 1; }));
+    CoUninitialize();
 }
 
 TEST(Win32WindowsTest, MessageBoxHasTheTitleTheTextAndOnlyOk) {

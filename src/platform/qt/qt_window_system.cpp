@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/qt_window_system.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFont>
@@ -9,7 +11,10 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
@@ -40,11 +45,27 @@ namespace {
 // Where a caption is kept for controls whose widget shows it in another form.
 constexpr const char* kCaptionProperty = "zonvexCaption";
 
-// A hyperlink acts when the left button goes down on it, not when it is released.
+// Enter or Space on a focused control, as the keyboard activates it.
+bool IsActivationKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+}
+
+// A dotted rectangle in the highlight colour (a skin's accent) around a focused control
+// that draws no frame of its own.
+void DrawFocusMark(QWidget* widget) {
+    QPainter painter(widget);
+    painter.setPen(QPen(widget->palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(widget->rect().adjusted(0, 0, -1, -1));
+}
+
+// A hyperlink acts when the left button goes down on it, not when it is released, and
+// when Enter or Space is pressed while it has the focus, which the keyboard gives it (the
+// mouse does not).
 class Hyperlink final : public QLabel {
 public:
     Hyperlink(QWidget* parent, std::function<void()> onPress) : QLabel(parent), onPress_(std::move(onPress)) {
         setProperty(kHyperlinkMarker, true);
+        setFocusPolicy(Qt::TabFocus);
         QFont f = font();
         f.setUnderline(true);
         setFont(f);
@@ -52,16 +73,84 @@ public:
         p.setColor(QPalette::WindowText, QColor(kLinkColour.red, kLinkColour.green, kLinkColour.blue));
         setPalette(p);
     }
+    // What a press does: the dispatcher's Pressed event.
+    void press() {
+        const std::function<void()> onPress = onPress_;  // what it does may close the window
+        onPress();
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) onPress_();
+        if (event->button() == Qt::LeftButton) press();
         QLabel::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!IsActivationKey(event)) return QLabel::keyPressEvent(event);
+        if (!event->isAutoRepeat()) press();
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (hasFocus()) DrawFocusMark(this);
     }
 
 private:
     std::function<void()> onPress_;
 };
+
+// A push button that Enter presses as Space does, in any window (Qt does so only in dialogs).
+class Button : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QPushButton::keyPressEvent(event);
+        if (!event->isAutoRepeat()) click();
+    }
+};
+
+// The picture button draws no frame of its own; its focus is marked around the picture.
+class PictureButton final : public Button {
+public:
+    using Button::Button;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        Button::paintEvent(event);
+        if (hasFocus()) DrawFocusMark(this);
+    }
+};
+
+// What screen readers are told of a hyperlink: a link, named by its caption, that the
+// keyboard reaches and whose one action presses it.
+class HyperlinkAccessible final : public QAccessibleWidget {
+public:
+    explicit HyperlinkAccessible(Hyperlink* link) : QAccessibleWidget(link, QAccessible::Link) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        s.linked = true;
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    // Pressed from the event loop, as a click is, not inside the screen reader's call: what
+    // it does may show a message box and wait.
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return;
+        auto* link = static_cast<Hyperlink*>(widget());
+        QMetaObject::invokeMethod(link, [link] { link->press(); }, Qt::QueuedConnection);
+    }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLabel") && object->isWidgetType())
+        if (auto* link = dynamic_cast<Hyperlink*>(static_cast<QWidget*>(object))) return new HyperlinkAccessible(link);
+    return nullptr;
+}
 
 // Captions may hold CR LF line breaks.
 QString DisplayText(const Text& caption) {
@@ -125,7 +214,10 @@ QtWindowSystem::QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher
       wakeTarget_(std::make_unique<QObject>()),
       background_([this] {
           QMetaObject::invokeMethod(wakeTarget_.get(), [this] { background_.deliver(); }, Qt::QueuedConnection);
-      }) {}
+      }) {
+    static const bool installed = (QAccessible::installFactory(&AccessibleFor), true);
+    (void)installed;
+}
 
 QtWindowSystem::~QtWindowSystem() {
     for (auto& [window, open] : open_) {
@@ -179,7 +271,7 @@ void QtWindowSystem::build(Window window) {
                 break;
             }
             case ControlKind::Button: {
-                auto* button = new QPushButton(DisplayText(Text(c.caption)), parent);
+                auto* button = new Button(DisplayText(Text(c.caption)), parent);
                 QObject::connect(button, &QPushButton::clicked, [this, window, controlName] {
                     dispatch_(window, controlName, Event::Clicked);
                 });
@@ -187,7 +279,7 @@ void QtWindowSystem::build(Window window) {
                 break;
             }
             case ControlKind::PictureButton: {
-                auto* button = new QPushButton(parent);
+                auto* button = new PictureButton(parent);
                 button->setFlat(true);
                 button->setIcon(GroupJoinPicture());
                 button->setIconSize(QSize(c.width, c.height));
@@ -231,6 +323,11 @@ void QtWindowSystem::build(Window window) {
         }
         w->setObjectName(ToQString(name(c)));
         w->setProperty(kCaptionProperty, QByteArray::fromStdString(std::string(c.caption)));
+        // Screen readers' names: a hyperlink's is its caption, as a button's is.
+        if (std::string_view named = AccessibleNameOf(l, c); !named.empty()) w->setAccessibleName(DisplayText(Text(named)));
+        else if (c.kind == ControlKind::Hyperlink) w->setAccessibleName(DisplayText(Text(c.caption)));
+        if (std::string_view described = AccessibleDescriptionOf(l, c); !described.empty())
+            w->setAccessibleDescription(DisplayText(Text(described)));
         w->setGeometry(c.left, c.top, c.width, c.height);
         if (c.kind == ControlKind::TransparentLabel) FitLabel(static_cast<QLabel*>(w), c.height);
         switch (c.pointer) {
@@ -241,6 +338,11 @@ void QtWindowSystem::build(Window window) {
         }
         open.controls.emplace(name(c), w);
     }
+    // The keyboard visits the controls in the layout's order, whatever order they were built in.
+    const std::vector<const ControlLayout*> keyboard = KeyboardOrder(l);
+    for (size_t i = 1; i < keyboard.size(); ++i)
+        QWidget::setTabOrder(open.controls.at(std::string(keyboard[i - 1]->name)),
+                             open.controls.at(std::string(keyboard[i]->name)));
 }
 
 void QtWindowSystem::open(Window window) {
@@ -252,6 +354,9 @@ void QtWindowSystem::open(Window window) {
     }
     build(window);
     QWidget* top = widget(window);
+    // The first control that takes the focus has it when the window opens.
+    if (const std::vector<const ControlLayout*> keyboard = KeyboardOrder(layout(window)); !keyboard.empty())
+        control(window, keyboard.front()->name)->setFocus(Qt::OtherFocusReason);
     top->show();
     top->activateWindow();
     dispatch_(window, {}, Event::Created);
@@ -301,6 +406,8 @@ void QtWindowSystem::setText(Window window, std::string_view name, const Text& t
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (dynamic_cast<Hyperlink*>(w)) {
             label->setText(DisplayText(text));
+            if (AccessibleNameOf(layout(window), *layout(window).control(name)).empty())
+                label->setAccessibleName(DisplayText(text));
         } else {
             label->setText(LabelMarkup(text, *layout(window).control(name), layout(window)));
             FitLabel(label, layout(window).control(name)->height);
@@ -324,10 +431,13 @@ void QtWindowSystem::setTimerPeriod(Window window, std::string_view name, int ms
 }
 
 void QtWindowSystem::message(const Text& text) {
+    const QPointer<QWidget> active = QApplication::activeWindow();  // the window the player was in
     QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // Back to that window, its focus where it was, for the keyboard to go on there.
+    if (active && active->isVisible()) active->activateWindow();
 }
 
 bool QtWindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/control_look.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/drawing.h"
 #include "platform/win32/label_lines.h"
 
@@ -31,8 +33,9 @@ DWORD StyleOf(ControlKind kind) {
         case ControlKind::GroupBox: return child | WS_CLIPCHILDREN | BS_GROUPBOX;
         case ControlKind::PictureButton: return child | WS_TABSTOP | BS_OWNERDRAW;
         // Labels take the mouse (SS_NOTIFY), so that their pointer shows over them.
-        case ControlKind::TransparentLabel:
-        case ControlKind::Hyperlink: return child | SS_LEFT | SS_NOPREFIX | SS_NOTIFY;
+        case ControlKind::TransparentLabel: return child | SS_LEFT | SS_NOPREFIX | SS_NOTIFY;
+        // A hyperlink is a stop of the keyboard, as the buttons are.
+        case ControlKind::Hyperlink: return child | WS_TABSTOP | SS_LEFT | SS_NOPREFIX | SS_NOTIFY;
         case ControlKind::Timer: break;
     }
     return child;
@@ -153,16 +156,24 @@ void Label::paint(HWND hwnd) {
         y += linePitch_;
     }
     SelectObject(dc, old);
+    // A hyperlink the keyboard has reached: the skin marks it, else the system's rectangle.
+    static const UINT focusMark = RegisterWindowMessageW(kFocusMarkMessageName);
+    if (GetFocus() == hwnd && !kControlSubclass.next(hwnd, focusMark, reinterpret_cast<WPARAM>(dc), 0))
+        DrawFocusRect(dc, &r);
     EndPaint(hwnd, &ps);
 }
 
 LRESULT Hyperlink::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    // Pressed by the left button going down, by Space or Enter while it has the focus (not
+    // again while the key repeats), or by a screen reader's default action.
+    const bool keyPress = message == WM_KEYDOWN && (w == VK_SPACE || w == VK_RETURN) && !(l & (1 << 30));
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || keyPress || message == kPressMessage) {
         // A copy runs: what it does may close the window, and this hyperlink with it.
         const std::function<void()> press = onPress_;
         press();
         return 0;
     }
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) InvalidateRect(hwnd, nullptr, TRUE);
     return Label::message(hwnd, message, w, l);
 }
 

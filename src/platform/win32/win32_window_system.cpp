@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/win32/win32_window_system.h"
 
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -188,8 +189,44 @@ void Win32WindowSystem::build(Window window) {
             SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         control.caption = Text(c.caption);
+        control.accessible = accessibleAnswersOf(l, c);
         if (IsLabel(c.kind)) showCaption(control, l);
     }
+}
+
+// Buttons are named by their window texts, and the system says what they are. The others
+// answer for themselves: an edit box or the picture button by the name the layout gives
+// it, a hyperlink (a Static to the system) as a link, and whatever the layout describes by
+// the label that describes it.
+std::optional<AccessibleAnswers> Win32WindowSystem::accessibleAnswersOf(const WindowLayout& l,
+                                                                        const ControlLayout& c) const {
+    AccessibleAnswers answers;
+    answers.name = Wide(AccessibleNameOf(l, c));
+    answers.description = Wide(AccessibleDescriptionOf(l, c));
+    switch (c.kind) {
+        case ControlKind::EditBox: answers.role = ROLE_SYSTEM_TEXT; break;
+        case ControlKind::PictureButton: answers.role = ROLE_SYSTEM_PUSHBUTTON; break;
+        case ControlKind::GroupBox: answers.role = ROLE_SYSTEM_GROUPING; break;
+        case ControlKind::Hyperlink:
+            answers.role = ROLE_SYSTEM_LINK;
+            answers.link = true;
+            break;
+        case ControlKind::Button:
+        case ControlKind::TransparentLabel:
+        case ControlKind::Timer: break;
+    }
+    if (answers.name.empty() && answers.description.empty() && !answers.link) return std::nullopt;
+    return answers;
+}
+
+HWND Win32WindowSystem::firstFocus(Window window) const {
+    const std::vector<const ControlLayout*> order = KeyboardOrder(layout(window));
+    return order.empty() ? nullptr : control(window, order.front()->name);
+}
+
+HWND Win32WindowSystem::focusToRestore(Window window) const {
+    const OpenWindow& open = open_.at(window);
+    return open.focus && IsWindow(open.focus) && IsChild(open.hwnd, open.focus) ? open.focus : firstFocus(window);
 }
 
 void Win32WindowSystem::open(Window window) {
@@ -201,9 +238,11 @@ void Win32WindowSystem::open(Window window) {
     }
     build(window);
     HWND top = this->window(window);
+    open_.at(window).focus = firstFocus(window);  // taken when the window is activated
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
     SetForegroundWindow(top);
+    if (HWND first = firstFocus(window); first && GetActiveWindow() == top) SetFocus(first);
     dispatch(window, {}, Event::Created);
 }
 
@@ -294,10 +333,20 @@ void Win32WindowSystem::setTimerPeriod(Window window, std::string_view name, int
 }
 
 void Win32WindowSystem::message(const Text& text) {
+    // The window the player was in, and its control that had the focus.
+    const HWND active = GetActiveWindow(), focus = GetFocus();
     // No owner, and task-modal: every window of the program is disabled meanwhile, while
     // the box's own loop keeps delivering timer ticks to them.
     MessageBoxW(nullptr, Wide(ShortenedForMessageBox(text)).c_str(), Wide(kMessageBoxTitle).c_str(),
                 MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+    // The box goes while the windows are still disabled, so the system gives the activation
+    // back to none of them: the player's window takes it back, with the focus where it was.
+    auto window = active ? windowOf(active) : std::nullopt;
+    if (!window || (GetActiveWindow() != nullptr && GetActiveWindow() != active)) return;
+    OpenWindow& open = open_.at(*window);
+    if (focus && IsChild(active, focus)) open.focus = focus;
+    SetActiveWindow(active);
+    if (!GetFocus() || GetFocus() == active) SetFocus(focusToRestore(*window));
 }
 
 std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {
@@ -335,22 +384,46 @@ int Win32WindowSystem::run() {
     if (alive_ == 0) return 0;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && moveFocus(msg.hwnd, GetKeyState(VK_SHIFT) < 0))
-            continue;
+        if (keyboardMessage(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
 }
 
-// Tab moves between a window's edit boxes and buttons in the order of its layout.
+bool Win32WindowSystem::keyboardMessage(MSG& msg) {
+    if (!msg.hwnd) return false;
+    // Tab follows the layout's order rather than the system's (the order the controls
+    // stand in, where a later one stands above an earlier one that it overlaps).
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && moveFocus(msg.hwnd, GetKeyState(VK_SHIFT) < 0))
+        return true;
+    // Messages of the program's own windows only: the work window and a message box's or
+    // folder dialog's own loop are left alone.
+    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+    return top && windowOf(top) && IsDialogMessageW(top, &msg);
+}
+
+// Enter (the dialog's IDOK) presses the focused button or follows the focused hyperlink,
+// through the very event a click raises.
+void Win32WindowSystem::activateFocused(Window window) {
+    const Control* c = controlOf(GetFocus());
+    if (!c || GetAncestor(c->hwnd, GA_ROOT) != this->window(window)) return;
+    switch (c->layout->kind) {
+        case ControlKind::Button:
+        case ControlKind::PictureButton: dispatch(window, c->layout->name, Event::Clicked); break;
+        case ControlKind::Hyperlink: dispatch(window, c->layout->name, Event::Pressed); break;
+        default: break;
+    }
+}
+
+// Tab moves between a window's controls that take the focus in the order of its layout.
 bool Win32WindowSystem::moveFocus(HWND from, bool backwards) {
     auto window = from ? windowOf(GetAncestor(from, GA_ROOT)) : std::nullopt;
     if (!window) return false;
     std::vector<HWND> stops;
-    for (const ControlLayout& c : layout(*window).controls)
-        if (c.kind == ControlKind::EditBox || c.kind == ControlKind::Button || c.kind == ControlKind::PictureButton)
-            if (HWND hwnd = control(*window, c.name); hwnd && IsWindowEnabled(hwnd)) stops.push_back(hwnd);
+    for (const ControlLayout* c : KeyboardOrder(layout(*window)))
+        if (HWND hwnd = control(*window, c->name); hwnd && IsWindowEnabled(hwnd) && IsWindowVisible(hwnd))
+            stops.push_back(hwnd);
     if (stops.empty()) return false;
     size_t next = 0;
     if (auto at = std::find(stops.begin(), stops.end(), GetFocus()); at != stops.end())
@@ -392,8 +465,13 @@ LRESULT CALLBACK Win32WindowSystem::WorkWindowProc(HWND hwnd, UINT message, WPAR
 LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_COMMAND: {
-            const Control* c = controlOf(reinterpret_cast<HWND>(l));
             auto window = windowOf(hwnd);
+            if (window && w == IDOK) {  // Enter, from the dialog-style keyboard handling
+                activateFocused(*window);
+                return 0;
+            }
+            if (w == IDCANCEL) return 0;  // Esc closes nothing
+            const Control* c = controlOf(reinterpret_cast<HWND>(l));
             if (!c || !window) break;
             const WORD code = HIWORD(w);
             if (c->layout->kind == ControlKind::EditBox && code == EN_CHANGE && !writing_)
@@ -432,6 +510,29 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
         case WM_SETCURSOR:
             if (LOWORD(l) == HTCLIENT && setPointer(hwnd, reinterpret_cast<HWND>(w))) return TRUE;
             break;
+        case WM_ACTIVATE: {
+            // The focus goes back to the control that had it, or to the first one, never to
+            // the frame: as a dialog's.
+            auto window = windowOf(hwnd);
+            if (!window) break;
+            OpenWindow& open = open_.at(*window);
+            if (LOWORD(w) == WA_INACTIVE) {
+                if (HWND focus = GetFocus(); focus && IsChild(hwnd, focus)) open.focus = focus;
+                return 0;
+            }
+            if (HIWORD(w)) break;  // minimised
+            HWND focus = focusToRestore(*window);
+            if (!focus) break;
+            SetFocus(focus);
+            return 0;
+        }
+        case WM_SETFOCUS: {
+            // The frame itself given the focus hands it on to its control, as a dialog does.
+            auto window = windowOf(hwnd);
+            if (!window) break;
+            if (HWND to = focusToRestore(*window)) SetFocus(to);
+            return 0;
+        }
         case WM_CLOSE:  // the close box closes it as the program would
             if (auto window = windowOf(hwnd)) close(*window);
             return 0;
@@ -463,6 +564,8 @@ LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 
 LRESULT Win32WindowSystem::controlMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     const Control* c = controlOf(hwnd);
+    if (c && message == WM_GETOBJECT && c->accessible)
+        if (const LRESULT answer = AnswerGetObject(hwnd, w, l, *c->accessible)) return answer;
     return c ? c->behaviour->message(hwnd, message, w, l) : kControlSubclass.next(hwnd, message, w, l);
 }
 

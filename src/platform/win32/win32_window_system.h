@@ -8,11 +8,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 
 #include "platform/background_work.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/controls.h"
 #include "platform/window_system.h"
 
@@ -42,6 +44,11 @@ public:
 
     // Runs the message loop until the last window of the program is destroyed.
     int run();
+    // Dialog-style keyboard handling of a message the loop took, before it is dispatched:
+    // Tab and Shift+Tab move the focus in layout order, Enter presses the focused control,
+    // and the rest of the dialog keys are the system's (IsDialogMessage). True when the
+    // message was handled so.
+    bool keyboardMessage(MSG&);
 
     // The top-level window of an open window, or nullptr.
     HWND window(Window) const;
@@ -58,6 +65,8 @@ private:
         HWND hwnd = nullptr;
         Text caption;
         std::unique_ptr<ControlBehaviour> behaviour;
+        // What screen readers are told where the system's own object does not say it.
+        std::optional<AccessibleAnswers> accessible;
     };
     struct Timer {
         std::string_view name;
@@ -66,6 +75,7 @@ private:
     };
     struct OpenWindow {
         HWND hwnd = nullptr;
+        HWND focus = nullptr;  // the control that had the focus when the window was last left
         std::map<std::string, Control, std::less<>> controls;
         std::map<std::string, Timer, std::less<>> timers;
     };
@@ -83,6 +93,11 @@ private:
     std::unique_ptr<ControlBehaviour> behaviourOf(Window, const ControlLayout&);
     bool setPointer(HWND top, HWND target) const;
     bool moveFocus(HWND from, bool backwards);
+    void activateFocused(Window);
+    HWND firstFocus(Window) const;
+    // The control that had the focus when the window was last left, or its first one.
+    HWND focusToRestore(Window) const;
+    std::optional<AccessibleAnswers> accessibleAnswersOf(const WindowLayout&, const ControlLayout&) const;
 
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK WorkWindowProc(HWND, UINT, WPARAM, LPARAM);

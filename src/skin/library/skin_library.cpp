@@ -44,7 +44,12 @@ QString StyleSheet(const zonvex::skin::SkinContent& skin, const Shift& shift) {
     const QString radius = QString::number(skin.radius) + QStringLiteral("px");
     QColor groupFill = shift(skin.base);
     groupFill.setAlpha(110);
-    // Group boxes keep their caption on the frame line, where the layouts expect it.
+    QColor focusFill = shift(skin.accent);
+    focusFill.setAlpha(70);
+    // Group boxes keep their caption on the frame line, where the layouts expect it. The
+    // focused control is marked clearly: a button's and an edit box's frame doubles in the
+    // accent colour (its padding gives way, so the text stays where it was), and a focused
+    // hyperlink stands on an accent-tinted field.
     return QStringLiteral(
                "QLabel { color: %1; }"
                "QLabel[%12=\"true\"] { color: %2; }"
@@ -57,11 +62,13 @@ QString StyleSheet(const zonvex::skin::SkinContent& skin, const Shift& shift) {
                "QPushButton:pressed { background-color: %10; }"
                "QLineEdit { color: %1; background-color: %11; border: 1px solid %3; border-radius: %4;"
                " padding: 1px 4px; selection-background-color: %6; }"
-               "QLineEdit:focus { border-color: %6; }")
+               "QLineEdit:focus { border: 2px solid %6; padding: 0px 3px; }"
+               "QPushButton:focus { border: 2px solid %6; padding: 0px 0; }"
+               "QLabel[%12=\"true\"]:focus { background-color: %13; }")
         .arg(Css(shift(skin.text)), Css(shift(skin.link)), Css(shift(skin.frame)), radius,
              groupFill.name(QColor::HexArgb), Css(shift(skin.accent)), Css(shift(skin.buttonText)),
              Css(button.lighter(112)), Css(button), Css(button.darker(112)), Css(shift(skin.base)),
-             QLatin1String(zonvex::kHyperlinkMarker));
+             QLatin1String(zonvex::kHyperlinkMarker), focusFill.name(QColor::HexArgb));
 }
 
 QPixmap Picture(const zonvex::skin::SkinContent& skin, const Shift& shift) {

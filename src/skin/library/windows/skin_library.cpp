@@ -34,7 +34,7 @@ constexpr wchar_t kSkinnedButton[] = L"Zonvex.Skin.Button";
 constexpr wchar_t kDefaultButton[] = L"Zonvex.Skin.Default";
 constexpr wchar_t kHovered[] = L"Zonvex.Skin.Hovered";
 
-enum class Kind : UINT_PTR { Frame = 1, PushButton, GroupBox, Edit };
+enum class Kind : UINT_PTR { Frame = 1, PushButton, GroupBox, Edit, Link };
 
 COLORREF ToColor(Rgb c) { return RGB(c.r, c.g, c.b); }
 
@@ -116,7 +116,17 @@ std::optional<Kind> KindOf(LONG style, const std::wstring& cls) {
         return std::nullopt;
     }
     if (lstrcmpiW(cls.c_str(), WC_EDITW) == 0) return Kind::Edit;
+    // A static text that the keyboard stops at is the program's hyperlink.
+    if (lstrcmpiW(cls.c_str(), WC_STATICW) == 0 && (style & WS_TABSTOP)) return Kind::Link;
     return std::nullopt;
+}
+
+// The player's High Contrast: the skin gives way to the system's colours.
+bool HighContrastOn() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
 bool IsSkinned(HWND hwnd) {
@@ -174,6 +184,22 @@ void DrawRoundFrame(HDC dc, const RECT& r, COLORREF color, int radius) {
     DeleteObject(pen);
 }
 
+UINT FocusMarkMessage() {
+    static const UINT message = RegisterWindowMessageW(zonvex::kFocusMarkMessageName);
+    return message;
+}
+
+// The focus mark: a frame two pixels wide in the accent colour just inside the rectangle.
+void DrawFocusMark(HDC dc, const RECT& r) {
+    HBRUSH accent = CreateSolidBrush(library->look->accent);
+    RECT frame = r;
+    for (int i = 0; i < 2; ++i) {
+        FrameRect(dc, &frame, accent);
+        InflateRect(&frame, -1, -1);
+    }
+    DeleteObject(accent);
+}
+
 void PaintButton(HWND hwnd, HDC dc) {
     const Look& look = *library->look;
     RECT r;
@@ -199,6 +225,11 @@ void PaintButton(HWND hwnd, HDC dc) {
     DeleteObject(shape);
     const bool strong = hovered || focused || GetPropW(hwnd, kDefaultButton);
     DrawRoundFrame(dc, r, strong ? look.accent : look.frame, radius);
+    if (focused) {  // the focus doubles the outline
+        RECT inner = r;
+        InflateRect(&inner, -1, -1);
+        DrawRoundFrame(dc, inner, look.accent, std::max(0, radius - 1));
+    }
     // The caption, centred; greyed when disabled.
     wchar_t caption[256] = {};
     GetWindowTextW(hwnd, caption, 256);
@@ -255,9 +286,13 @@ void PaintEditBorder(HWND hwnd) {
     const auto [outer, client] = zonvex::win32::FrameOf(hwnd);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillRect(dc, &outer, library->look->baseBrush);
-    HBRUSH border = CreateSolidBrush(GetFocus() == hwnd ? look.accent : look.frame);
-    FrameRect(dc, &outer, border);
-    DeleteObject(border);
+    if (GetFocus() == hwnd) {
+        DrawFocusMark(dc, outer);  // the border doubles in the accent colour
+    } else {
+        HBRUSH border = CreateSolidBrush(look.frame);
+        FrameRect(dc, &outer, border);
+        DeleteObject(border);
+    }
     ReleaseDC(hwnd, dc);
 }
 
@@ -310,7 +345,13 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                     return reinterpret_cast<LRESULT>(look.baseBrush);
                 case WM_DRAWITEM: {
                     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
-                    if (!GetPropW(item.hwndItem, kSkinnedButton)) break;
+                    if (!GetPropW(item.hwndItem, kSkinnedButton)) {
+                        // A button the program draws (the picture button): its focus is
+                        // marked over what it drew.
+                        const LRESULT drawn = kSkinSubclass.next(hwnd, message, w, l);
+                        if (item.CtlType == ODT_BUTTON && (item.itemState & ODS_FOCUS)) DrawFocusMark(item.hDC, item.rcItem);
+                        return drawn;
+                    }
                     PaintButton(item.hwndItem, item.hDC);
                     return TRUE;
                 }
@@ -378,6 +419,16 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                 }
             }
             break;
+        case Kind::Link:
+            // The program draws the link, and asks for the focus mark once it has.
+            if (message == FocusMarkMessage()) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                DrawFocusMark(reinterpret_cast<HDC>(w), r);
+                return TRUE;
+            }
+            if (message == WM_SETFOCUS || message == WM_KILLFOCUS) return AnswerAndRedraw(hwnd, message, w, l, TRUE);
+            break;
     }
     return kSkinSubclass.next(hwnd, message, w, l);
 }
@@ -400,7 +451,8 @@ BOOL CALLBACK SkinWindow(HWND hwnd, LPARAM) {
 // Draws the calling thread's windows, open now or opened later, in the skin. The password
 // is for encrypted skins, which this library does not make; hue (degrees), saturation and
 // brightness (percent) shift every colour of the skin. 1 when the skin was applied; 0 when
-// it is damaged, with the look left as it was.
+// it is damaged, with the look left as it was. Under High Contrast nothing is drawn, and the
+// answer is 1: the skin gives way to the player's colours.
 extern "C" __declspec(dllexport) int __stdcall SkinH_AttachRes(const unsigned char* skin, int size,
                                                                const char* /*password*/, int hue, int saturation,
                                                                int brightness) {
@@ -409,6 +461,9 @@ extern "C" __declspec(dllexport) int __stdcall SkinH_AttachRes(const unsigned ch
     if (!content) return 0;
     auto parsed = zonvex::skin::Parse(*content);
     if (!parsed) return 0;
+    // Under High Contrast the windows keep the system's colours: the skin is not attached,
+    // which is no failure of the skin's.
+    if (HighContrastOn()) return 1;
     auto look = std::make_unique<Look>(*parsed, zonvex::skin::ColorShift::Clamped(hue, saturation, brightness));
 
     if (!library) {
