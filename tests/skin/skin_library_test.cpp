@@ -191,15 +191,20 @@ TEST(RealSkinTest, AnotherLibraryOfThatNameIsNotLoaded) {
 }
 
 // The program's own library beside it, made visible or copied there by the player, is the
-// one loaded.
+// one loaded; not where another user could swap it between the check and the load.
 TEST(RealSkinTest, TheProgramsOwnLibraryBesideItIsLoadedFromThere) {
-    TempDir dir;
-    const fs::path program = dir.mkdir("program"), library = program / "SkinH_EL.dll";
-    std::ofstream(library, std::ios::binary) << Image();
-    RealSkinProgram p(program, dir.path() / "cache");
-    p.Start();
-    EXPECT_NE(ReadFile("/proc/self/maps").find(library.string()), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir.path() / "cache"));
+    for (const bool othersMayWrite : {false, true}) {
+        SCOPED_TRACE(othersMayWrite ? "a folder others can write to" : "the player's folder");
+        TempDir dir;
+        const fs::path program = dir.mkdir("program"), library = program / "SkinH_EL.dll";
+        std::ofstream(library, std::ios::binary) << Image();
+        if (othersMayWrite) fs::permissions(program, fs::perms(0777));
+        RealSkinProgram p(program, dir.path() / "cache");
+        p.Start();
+        EXPECT_EQ(ReadFile("/proc/self/maps").find(library.string()) != std::string::npos, !othersMayWrite);
+        if (othersMayWrite) ExpectLoadedFromMemory(dir.path() / "cache");
+        EXPECT_EQ(ReadFile(library), Image()) << "left as it is";
+    }
 }
 
 TEST(RealSkinTest, WithoutALibraryFileInTheProgramFolderAPrivateCopyIsLoaded) {
