@@ -76,11 +76,14 @@ for name in ("使用说明.txt", "LICENSE.txt", "THIRD-PARTY.txt", "mingw-w64-ru
     text = raw[3:].decode("utf-8")
     assert "\n" in text and re.search(r"(?<!\r)\n", text) is None, f"{name} has a line end without CR"
 readme = open(f"{program}/使用说明.txt", encoding="utf-8-sig").read()
+# The paragraphs' lines joined again, as they were before wrapping (between Chinese
+# characters without a blank, between words with one).
+flat = re.sub(r"\n *", "", readme) + re.sub(r"\n *", " ", readme)
 assert version in readme and "@" + "VERSION@" not in readme, "使用说明.txt does not name the version"
 assert url in readme and "@" + "PROJECT_URL@" not in readme, "使用说明.txt does not name the project's address"
-assert "SkinH_EL.dll" in readme and "%LOCALAPPDATA%\\Zonvex\\" in readme and "仍要运行" in readme
+assert "SkinH_EL.dll" in flat and "%LOCALAPPDATA%\\Zonvex\\" in flat and "仍要运行" in flat
 for topic in ("智能应用控制", "以管理员身份运行", "Program Files", "隔离区", "certutil", "空格"):
-    assert topic in readme, f"使用说明.txt says nothing of {topic}"
+    assert topic in flat, f"使用说明.txt says nothing of {topic}"
 # Notepad on Windows 7 and 10 does not wrap: no line is wider than 80 columns, a Chinese
 # character counting two.
 width = lambda line: sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
