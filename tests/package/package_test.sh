@@ -60,7 +60,7 @@ done
 # zonvex --version and --help, answered before any window, so without a display.
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zonvex" --version | head -1)" = "zonvex $version" ] ||
   fail "zonvex --version without a display says: $(env -u DISPLAY "$usr/bin/zonvex" --version 2>&1)"
-env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zonvex" --help | grep -q '^用法：zonvex' || fail "zonvex --help does not answer"
+[[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zonvex" --help)" == 用法：zonvex* ]] || fail "zonvex --help does not answer"
 
 # zonvexctl, on a sample installation in a Wine prefix.
 ctl="$usr/bin/zonvexctl"
@@ -139,11 +139,12 @@ window="$(window_named '【Vorlan】Zonvex - 请选择您的客户端地址')"
 [ -n "$window" ] || { cat "$work/zonvex.log" >&2; fail "zonvex did not show StartWindow"; }
 grep -q 'memfd:SkinH_EL.dll' "/proc/$pid/maps" || fail "the skin library was not loaded from memory"
 # Task bars show the program's icon, and group the window with the menu entry by its class.
-has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)'; }
+# (xprop's output is taken whole: grep -q would end the pipe early, and pipefail fail it.)
+has_icon() { [[ "$(xprop -id "$window" _NET_WM_ICON)" == *"Icon (32 x 32)"* ]]; }
 for _ in $(seq 50); do has_icon && break; sleep 0.1; done
 has_icon || fail "the window carries no icon: $(xprop -id "$window" _NET_WM_ICON WM_CLASS)"
 class="$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/io.github.zonvex.Zonvex.desktop")"
-xprop -id "$window" WM_CLASS | grep -qF "\"$class\"" || fail "the window's class is not $class: $(xprop -id "$window" WM_CLASS)"
+[[ "$(xprop -id "$window" WM_CLASS)" == *"\"$class\""* ]] || fail "the window's class is not $class: $(xprop -id "$window" WM_CLASS)"
 [ ! -e "$user/cache/zonvex/SkinH_EL.dll" ] || fail "the private copy of the skin library is a file"
 [ ! -e "$usr/bin/SkinH_EL.dll" ] || fail "the skin library was written beside the installed program"
 kill -0 "$pid" 2>/dev/null || fail "zonvex ended"
