@@ -103,7 +103,7 @@ endif()
 # zonvexctl against a temporary prefix, loopback pages and a small /proc tree.
 zonvex_test(zonvexctl_test ctl/zonvexctl_test.cpp LIBS zonvex_ctl zonvex_platform PkgConfig::HTTPLIB)
 target_compile_definitions(zonvexctl_test PRIVATE ZONVEX_SAMPLE_PAGES="${PROJECT_SOURCE_DIR}/samples/pages"
-  ZONVEX_VERSION="${PROJECT_VERSION}")
+  ZONVEX_VERSION="${PROJECT_VERSION}" ZONVEX_PROJECT_URL="${ZONVEX_PROJECT_URL}")
 
 # The Debian package made from this build tree: lintian, the menu entry and AppStream file,
 # and the unpacked programs run on Xvfb. A sanitizer build is not packaged.

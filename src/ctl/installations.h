@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where zonvexctl looks for client installations when it is not told a folder.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,5 +35,22 @@ std::vector<Installation> InstallationsSeen(std::span<const ClientSighting> sigh
 // the prefixes' search order ($WINEPREFIX first), then every running client (Client.exe).
 std::vector<ClientSighting> ClientSightings(const linux_platform::Environment& environment,
                                             const std::string& procRoot = "/proc");
+
+// What a folder given on the command line that holds no installation may have meant.
+struct FolderGuess {
+    std::optional<Text> folder;  // the installation to take in its place
+    Text note;                   // what to tell the player of it (GBK); empty when nothing
+};
+
+// For a person at a terminal, who may give a Wine prefix, or a Windows path of a game
+// manager's prefix without setting WINEPREFIX:
+// - `given` is a Wine prefix: the note names, as host paths, the installations its registry
+//   records or its running clients show (or says there are none); nothing is taken;
+// - `given` is a drive path (C:\...) and WINEPREFIX is not set: the player's prefixes that
+//   `find` knows are looked in, and when exactly one holds an installation there, it is
+//   taken (in Wine's form for a host path) and the note says which prefix; when several do,
+//   the note names them.
+FolderGuess GuessFolder(const Text& given, const linux_platform::Environment& environment,
+                        const std::string& procRoot = "/proc");
 
 }  // namespace zonvex

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
                                  return Untrusted(HostPath(folder, environment.ownPrefix()), environment.player);
                              },
                              {ZONVEX_VERSIONS_PAGE_URL, ZONVEX_BULLETIN_PAGE_URL},
-                             environment.stateHome + "/zonvex/zonvexctl.log"};
+                             environment.stateHome + "/zonvex/zonvexctl.log",
+                             [&](const Text& folder) { return GuessFolder(folder, environment); }};
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunZonvexctl(args, services, std::cout, std::cerr);
 }

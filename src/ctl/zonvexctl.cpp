@@ -13,6 +13,7 @@
 #include "bulletins/pages.h"
 #include "client_config/client_status.h"
 #include "client_config/switching.h"
+#include "ctl/nearest_name.h"
 #include "platform/install_paths.h"
 #include "platform/linux/linux_platform.h"
 #include "text/printable.h"
@@ -331,8 +332,15 @@ private:
             return found.front().folder;
         }
         Text folder = Utf8ToGbk(*given);
-        if (!services_.files.exists(folder + Text(kMainExecutableSuffix)))
-            return Failure{Outcome::NoInstallation, Text(kNoInstallationAt) + folder};
+        if (!services_.files.exists(folder + Text(kMainExecutableSuffix))) {
+            // A Wine prefix given, or a Windows path of another prefix (GuessFolder).
+            const FolderGuess guess = services_.guessFolder ? services_.guessFolder(folder) : FolderGuess{};
+            if (!guess.folder)
+                return Failure{Outcome::NoInstallation,
+                               Text(kNoInstallationAt) + folder + (guess.note.empty() ? "" : "；" + guess.note)};
+            say(guess.note);
+            folder = *guess.folder;
+        }
         if (auto why = services_.untrusted(folder)) return Failure{Outcome::NotPlayers, SkippedMessage(*why)};
         return folder;
     }
@@ -404,6 +412,18 @@ constexpr Command kCommands[] = {
     {"find", "find", "列出能找到的客户端：注册表记录的和正在运行的", 0, &Session::find},
 };
 
+// The names a mistyped command or zone is compared with (DidYouMean).
+constexpr auto kCommandNames = [] {
+    std::array<std::string_view, std::size(kCommands)> names{};
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kCommands[i].name;
+    return names;
+}();
+constexpr auto kZoneKeys = [] {
+    std::array<std::string_view, std::size(kZoneNames)> keys{};
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = kZoneNames[i].key;
+    return keys;
+}();
+
 const Command* CommandNamed(std::string_view name) {
     for (const Command& c : kCommands)
         if (c.name == name) return &c;
@@ -461,11 +481,12 @@ Invocation Parse(std::span<const std::string> args) {
     if (in.help || in.programVersion) return in;
     in.command = CommandNamed(command);
     if (command.empty()) wrong("缺少命令");
-    else if (!in.command) wrong("未知的命令 " + Utf8ToGbk(command));
+    else if (!in.command) wrong("未知的命令 " + Utf8ToGbk(command) + DidYouMean(command, kCommandNames));
     else if (in.operands.size() > in.command->maxOperands)
         wrong("多余的参数 " + Utf8ToGbk(in.operands[in.command->maxOperands]));
     else if (command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
-    else if (command == "switch" && !ParseZone(in.operands[0])) wrong("未知的区 " + Utf8ToGbk(in.operands[0]));
+    else if (command == "switch" && !ParseZone(in.operands[0]))
+        wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + DidYouMean(in.operands[0], kZoneKeys));
     if (in.launch && command != "switch") wrong("--launch 只用于 switch");
     if (in.clientVersion && in.clientVersion->empty()) wrong("版本号是空的");
     return in;
@@ -481,7 +502,7 @@ int RunZonvexctl(std::span<const std::string> args, ControlServices& services, s
         return kDone;
     }
     if (in.programVersion && !in.wrong) {
-        out << "zonvexctl " << ZONVEX_VERSION << '\n';
+        out << "zonvexctl " << ZONVEX_VERSION << '\n' << ZONVEX_PROJECT_URL << '\n';
         return kDone;
     }
     if (in.wrong) return session.fail(*in.wrong);

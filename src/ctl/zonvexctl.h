@@ -38,6 +38,8 @@ struct ControlServices {
     std::function<std::optional<linux_platform::Skipped>(const Text& folder)> untrusted;
     PageAddresses pages;
     std::string logFile;  // every switch appends one line to it (AppendToPrivateLog)
+    // What a folder given that holds no installation may have meant (GuessFolder); none: nothing.
+    std::function<FolderGuess(const Text& folder)> guessFolder = {};
 };
 
 // Runs one command line (without the program's name). Results go to `out` (UTF-8 text, or

@@ -159,6 +159,8 @@ public:
     // use the one loaded (after a failed load, a later call may load from another path).
     // What the library answers is not looked at.
     virtual Result attach(const Text& path, std::span<const unsigned char> skin) = 0;
+    // True once a library is loaded: attach() then uses it, whatever path it is given.
+    virtual bool loaded() const = 0;
     virtual ~SkinLoader() = default;
 };
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "program/program.h"
+#include "skin/sha256.h"
 
 namespace zonvex {
 
@@ -17,15 +18,19 @@ std::span<const unsigned char> SkinLibraryImage();
 // A built-in skin's whole file, numbered from 1; empty for any other number.
 std::span<const unsigned char> BuiltInSkin(int number);
 
-// Writes the library into the program's folder unless something of its name is there
-// already, and gives the path to load it from: that file, or a private copy when the
-// program's folder holds no file of that name (it could not be written, or a folder of
-// that name stands there).
-Text EnsureSkinLibrary(Program& p);
+// The SHA-256 of SkinLibraryImage(), computed when the program was built.
+Sha256Digest SkinLibraryDigest();
 
-// Hands a fresh copy of the built-in skin to the library. When the library found there
-// cannot be loaded or lacks its entry point, the private copy is loaded instead; only when
-// that fails too is it fatal.
+// Writes the library into the program's folder unless something of its name is there
+// already, and gives the path to load it from: that file when its bytes are the library's
+// own, else a private copy (the folder could not be written, a folder of that name stands
+// there, or the file is another library, such as one a browser saved into a Downloads
+// folder); nothing when neither can be had. Whatever stands there is left as it is.
+std::optional<Text> EnsureSkinLibrary(Program& p);
+
+// Hands a fresh copy of the built-in skin to the library. When the program's own library
+// beside it cannot be loaded or lacks its entry point, the private copy is loaded instead;
+// only when that fails too is it fatal.
 void AttachSkin(Program& p, int number);
 
 }  // namespace zonvex

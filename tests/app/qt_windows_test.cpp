@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
+#include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include "platform/window_layouts.h"
 #include "program/controls.h"
 #include "support/qt_helpers.h"
+#include "support/temp_dir.h"
 #include "support/utf8.h"
 
 namespace zonvex {
@@ -246,6 +250,38 @@ TEST(QtWindowsTest, MessageBoxHasTheTitleAndAChineseOkButton) {
     EXPECT_EQ(dismisser.seen()[0].text, ToQString("转换失败！"));
     EXPECT_EQ(dismisser.seen()[0].button, ToQString("确定"));
     EXPECT_FALSE(dismisser.seen()[0].hasIcon);
+}
+
+// The folder dialog opens in the player's home, not in the program's own folder (the current
+// one, /usr/bin for an installed program), and next time in the folder chosen last.
+TEST(QtWindowsTest, BrowsingStartsAtHomeThenInTheFolderChosenLast) {
+    QtTestProgram t;
+    TempDir home;
+    const QString games = QString::fromStdString(home.mkdir("games").string());
+    const QByteArray playersHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.str()));
+    std::vector<QString> openedAt;
+    // Notes where the dialog opened, then chooses `folder` (or cancels).
+    auto answer = [&](const QString& folder) {
+        QTimer::singleShot(0, [&openedAt, folder] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            openedAt.push_back(QDir(dialog->directory()).canonicalPath());
+            if (folder.isEmpty()) return dialog->reject();
+            dialog->setDirectory(folder);
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog takes what it shows
+        });
+    };
+    answer(games);
+    EXPECT_EQ(t.ui.browseFolder("请选择CF安装目录"), std::optional<Text>(Utf8ToGbk(games.toStdString())));
+    answer({});
+    EXPECT_EQ(t.ui.browseFolder("请选择CF安装目录"), std::nullopt);
+    answer({});
+    t.ui.browseFolder("请选择CF安装目录");
+    qputenv("HOME", playersHome);
+    const QString homePath = QDir(QString::fromStdString(home.str())).canonicalPath();
+    EXPECT_EQ(openedAt, (std::vector<QString>{homePath, QDir(games).canonicalPath(), QDir(games).canonicalPath()}))
+        << "a cancelled dialog leaves the last choice as it was";
 }
 
 // A page's announcement of megabytes is what the program keeps; the box shows its

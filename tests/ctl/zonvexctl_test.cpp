@@ -97,7 +97,10 @@ public:
                                      return Untrusted(HostPath(folder, environment.ownPrefix()), environment.player);
                                  },
                                  {pages.url("/versions.html"), pages.url("/bulletin.html")},
-                                 logFile().string()};
+                                 logFile().string(),
+                                 [this](const Text& folder) {
+                                     return GuessFolder(folder, environment, (dir.path() / "proc").string());
+                                 }};
         std::ostringstream out, err;
         int code = RunZonvexctl(args, services, out, err);
         return {code, out.str(), err.str()};
@@ -217,7 +220,12 @@ TEST(ZonvexctlTest, Commands) {
         // usage
         {"help", Setup::None, {"--help"}, 0, "@HELP@", ""},
         {"help wins over anything else", Setup::None, {"switch", "--bogus", "-h"}, 0, "@HELP@", ""},
-        {"the program's version", Setup::None, {"--version"}, 0, "zonvexctl " ZONVEX_VERSION "\n", ""},
+        {"the program's version", Setup::None, {"--version"}, 0,
+         "zonvexctl " ZONVEX_VERSION "\n" ZONVEX_PROJECT_URL "\n", ""},
+        {"a mistyped command", Setup::None, {"swich", "test1"}, 2, "", U8(u8"未知的命令 swich，是不是要用 switch？")},
+        {"two letters swapped", Setup::None, {"stauts"}, 2, "", U8(u8"未知的命令 stauts，是不是要用 status？")},
+        {"a command like none", Setup::None, {"frobnicate"}, 2, "", U8(u8"未知的命令 frobnicate\n")},
+        {"a mistyped zone", Setup::None, {"switch", "tset1"}, 2, "", U8(u8"未知的区 tset1，是不是要用 test1？")},
         {"no command", Setup::None, {}, 2, "", U8(u8"用法错误：缺少命令\n请用 zonvexctl --help 查看用法。\n")},
         {"an unknown command", Setup::None, {"swtich", "test1"}, 2, "", U8(u8"用法错误：未知的命令 swtich")},
         {"an unknown zone", Setup::None, {"switch", "test4"}, 2, "", U8(u8"用法错误：未知的区 test4")},
@@ -402,6 +410,69 @@ TEST(ZonvexctlTest, FindListsEveryPrefixsRegistryThenRunningClientsEachFolderOnc
     std::replace(homeForm.begin(), homeForm.end(), '/', '\\');
     EXPECT_EQ(r.out, kFolder + "\t" + prefix + "\tregistry\n" + homeForm + "\t" + home + "\tregistry\n" +
                          "C:\\CF2\t" + prefix + "\trunning\n");
+}
+
+// A person at a terminal may give the Wine prefix itself, or the client's Windows path in
+// a game manager's prefix without setting WINEPREFIX.
+TEST(ZonvexctlTest, APrefixGivenSaysWhereItsInstallationIs) {
+    struct Case {
+        const char* name;
+        bool registered;  // the prefix's registry names the installation
+        std::string err;
+    } cases[] = {
+        {"its registry names it", true,
+         U8(u8"；这是一个 Wine 前缀，不是客户端的目录；其中的CF客户端在：") + "@INSTALL@\n"},
+        {"nothing in it names one", false, U8(u8"；这是一个 Wine 前缀，其中没有找到CF客户端\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zonvexctl ctl(c.registered ? Setup::None : Setup::NoRegistry);
+        const std::string before = ctl.clientFiles();
+        const Result r = ctl.run({"switch", "test1", "--version", "1.0", ctl.prefix().string()});
+        EXPECT_EQ(r.code, 3);
+        EXPECT_NE(r.err.find(U8(u8"这里没有CF客户端（找不到 crossfire.exe）：") + ctl.prefix().string() +
+                             std::regex_replace(c.err, std::regex("@INSTALL@"), fs::canonical(ctl.install()).string())),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(ctl.clientFiles(), before) << "nothing is taken";
+    }
+}
+
+TEST(ZonvexctlTest, AWindowsPathWithoutWineprefixIsLookedUpInThePrefixesFindKnows) {
+    const Text cf9 = "C:\\CF9";
+    struct Case {
+        const char* name;
+        int holding;  // Lutris prefixes that hold C:\CF9
+        int code;
+        std::string err;
+    } cases[] = {
+        {"one prefix holds it: taken", 1, 0, U8(u8"在 Wine 前缀 @P0@ 里找到了 C:\\CF9\n")},
+        {"two hold it: named, none taken", 2, 3, U8(u8"；几个 Wine 前缀里都有这个目录：@P0@、@P1@；请用 WINEPREFIX 指明是哪一个\n")},
+        {"none holds it", 0, 3, U8(u8"这里没有CF客户端（找不到 crossfire.exe）：C:\\CF9\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zonvexctl ctl(Setup::None);
+        ctl.environment.winePrefix.clear();  // started from a terminal
+        std::string err = c.err;
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = "Games/cf" + std::to_string(i);
+            ctl.dir.prefix(name);
+            ctl.dir.write(".config/lutris/games/cf" + std::to_string(i) + ".yml", "game:\n  prefix: " + ctl.dir.at(name) + "\n");
+            if (i < c.holding) ctl.dir.write(name + "/drive_c/CF9/crossfire.exe", "");
+            err = std::regex_replace(err, std::regex("@P" + std::to_string(i) + "@"), fs::canonical(ctl.dir.at(name)).string());
+        }
+        const Result r = ctl.run({"--json", "status", cf9});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
+        if (c.code == 0) {
+            Text folder = "Z:" + fs::canonical(ctl.dir.at("Games/cf0")).string() + "/drive_c/CF9";
+            std::replace(folder.begin(), folder.end(), '/', '\\');
+            EXPECT_NE(r.out.find(R"({"folder":")" + std::regex_replace(folder, std::regex(R"(\\)"), R"(\\)") + R"(")"),
+                      std::string::npos)
+                << r.out;
+        }
+    }
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 # zonvexctl tells its version and a sample installation's status, switches it as a game
 # manager's pre-launch script would (no terminal, output thrown away) and logs the switch;
 # as an ordinary user it passes over another user's prefix on a shared disk, keeps its log
-# private and escapes control characters; and zonvex shows its first window on an X display
-# (run under xvfb-run with -ac) for a user who cannot write to the programs' folder, its
-# skin library loaded from memory.
+# private and escapes control characters; zonvex answers --version and --help without a
+# display; and zonvex shows its first window on an X display (run under xvfb-run with -ac),
+# with the program's icon and the class its menu entry names, for a user who cannot write to
+# the programs' folder, its skin library loaded from memory.
 #   package_test.sh BUILD_DIR SOURCE_ROOT WRITE_PROFILE_TOOL
 set -euo pipefail
 build="$1"
@@ -36,6 +37,10 @@ deb="$(echo "$work"/package/zonvex_*_amd64.deb)"
 version="$(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
 
+depends="$(dpkg-deb -f "$deb" Depends)"
+[[ "$depends" == *"fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"* && "$depends" != *liblzma* ]] ||
+  fail "the package depends on: $depends"
+
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
 
 dpkg-deb -x "$deb" "$work/root"
@@ -52,9 +57,20 @@ for page in zonvex zonvexctl; do
 done
 [ "$(ls "$usr/bin")" = "$(printf 'zonvex\nzonvexctl')" ] || fail "the package holds other programs: $(ls "$usr/bin")"
 
+# zonvex --version and --help, answered before any window, so without a display.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zonvex" --version | head -1)" = "zonvex $version" ] ||
+  fail "zonvex --version without a display says: $(env -u DISPLAY "$usr/bin/zonvex" --version 2>&1)"
+[[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/zonvex" --help)" == 用法：zonvex* ]] || fail "zonvex --help does not answer"
+
 # zonvexctl, on a sample installation in a Wine prefix.
 ctl="$usr/bin/zonvexctl"
-[ "$("$ctl" --version)" = "zonvexctl $version" ] || fail "zonvexctl --version does not say $version"
+[ "$("$ctl" --version | head -1)" = "zonvexctl $version" ] || fail "zonvexctl --version does not say $version"
+# Both name the project's home, the address the AppStream file gives.
+url="$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$usr/share/metainfo/io.github.zonvex.Zonvex.metainfo.xml")"
+for program_name in zonvex zonvexctl; do
+  [ -n "$url" ] && [ "$(env -u DISPLAY "$usr/bin/$program_name" --version | sed -n 2p)" = "$url" ] ||
+    fail "$program_name --version does not name the project's address ($url)"
+done
 export HOME="$work/home" WINEPREFIX="$work/prefix" XDG_STATE_HOME="$work/state"
 mkdir -p "$HOME"
 make_sample_prefix "$WINEPREFIX" "$write_profile"
@@ -119,9 +135,16 @@ as_player "$ctl" status "$odd" >"$work/status.out" || fail "zonvexctl status of 
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
   env HOME="$user" XDG_CACHE_HOME="$user/cache" XDG_RUNTIME_DIR="$user" "$usr/bin/zonvex" >"$work/zonvex.log" 2>&1 &
 pid=$!
-[ -n "$(window_named '【Vorlan】Zonvex - 请选择您的客户端地址')" ] ||
-  { cat "$work/zonvex.log" >&2; fail "zonvex did not show StartWindow"; }
+window="$(window_named '【Vorlan】Zonvex - 请选择您的客户端地址')"
+[ -n "$window" ] || { cat "$work/zonvex.log" >&2; fail "zonvex did not show StartWindow"; }
 grep -q 'memfd:SkinH_EL.dll' "/proc/$pid/maps" || fail "the skin library was not loaded from memory"
+# Task bars show the program's icon, and group the window with the menu entry by its class.
+# (xprop's output is taken whole: grep -q would end the pipe early, and pipefail fail it.)
+has_icon() { [[ "$(xprop -id "$window" _NET_WM_ICON)" == *"Icon (32 x 32)"* ]]; }
+for _ in $(seq 50); do has_icon && break; sleep 0.1; done
+has_icon || fail "the window carries no icon: $(xprop -id "$window" _NET_WM_ICON WM_CLASS)"
+class="$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/io.github.zonvex.Zonvex.desktop")"
+[[ "$(xprop -id "$window" WM_CLASS)" == *"\"$class\""* ]] || fail "the window's class is not $class: $(xprop -id "$window" WM_CLASS)"
 [ ! -e "$user/cache/zonvex/SkinH_EL.dll" ] || fail "the private copy of the skin library is a file"
 [ ! -e "$usr/bin/SkinH_EL.dll" ] || fail "the skin library was written beside the installed program"
 kill -0 "$pid" 2>/dev/null || fail "zonvex ended"

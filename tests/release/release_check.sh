@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What a release holds, checked as a player and a packager would: the checksums, the zip's
-# files (使用说明.txt as Notepad needs it), one version everywhere, the package's licence
-# fields with lintian and appstreamcli, and zonvex.exe from the zip started under Wine until
-# StartWindow shows (run on an X display, e.g. under xvfb-run).
-#   release_check.sh DIST_DIR SOURCE_ROOT
+# files (使用说明.txt as Notepad needs it, its name as Windows 7's zip folder and as other
+# tools read it), one version and one project address everywhere, zonvex.exe's hardening and
+# version resource, the package's dependencies and licence fields with lintian and
+# appstreamcli, and zonvex.exe from the zip started under Wine until StartWindow shows (run
+# on an X display, e.g. under xvfb-run). WINDOWS_BUILD, the release's Windows build tree,
+# shows how its sources were compiled.
+#   release_check.sh DIST_DIR SOURCE_ROOT [WINDOWS_BUILD]
 set -euo pipefail
 dist="$(cd "$1" && pwd)"
 root="$2"
+windows_build="${3:-}"
 source "$root/scripts/lib/x-driver.sh"
 export LC_ALL=C.UTF-8
 
@@ -40,30 +44,113 @@ expected="$(printf "$folder/%s\n" zonvex.exe 使用说明.txt LICENSE.txt THIRD-
 [ "$(zipinfo -1 "$dist/$zip")" = "$expected" ] || fail "the zip holds: $(zipinfo -1 "$dist/$zip")"
 unzip -q "$dist/$zip" -d "$work/unzipped"
 program="$work/unzipped/$folder"
-python3 - "$program" "$version" <<'EOF' || fail "a text of the zip is not as Notepad needs it, or the version differs"
-import re, struct, sys
-program, version = sys.argv[1:]
+deb_metainfo="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/metainfo/io.github.zonvex.Zonvex.metainfo.xml)"
+project_url="$(echo "$deb_metainfo" | sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p')"
+[ -n "$project_url" ] || fail "the AppStream file names no project address"
+python3 - "$program" "$version" "$dist/$zip" "$folder/使用说明.txt" "$project_url" <<'EOF' ||
+import re, struct, sys, unicodedata, zipfile, zlib
+program, version, archive, guide, url = sys.argv[1:]
+
+# The guide's name: GBK in the name field without the UTF-8 flag (Windows 7's zip folder
+# reads names in the system's code page), and UTF-8 in an Info-ZIP Unicode Path field
+# (0x7075) whose CRC is that of the GBK name, for every other tool.
+with zipfile.ZipFile(archive, metadata_encoding="gbk") as z:
+    assert guide in z.namelist(), f"read as GBK the zip holds {z.namelist()}"
+    info = z.getinfo(guide)
+    assert not info.flag_bits & 0x800, "the guide's name carries the UTF-8 flag"
+    raw = guide.encode("gbk")
+    extra, fields = info.extra, {}
+    while len(extra) >= 4:
+        kind, size = struct.unpack_from("<HH", extra)
+        fields[kind], extra = extra[4:4 + size], extra[4 + size:]
+    unicode_path = fields.get(0x7075)
+    assert unicode_path, "the guide has no Unicode path field"
+    assert unicode_path[0] == 1 and struct.unpack_from("<I", unicode_path, 1)[0] == zlib.crc32(raw), \
+        "the Unicode path field does not belong to the GBK name"
+    assert unicode_path[5:].decode("utf-8") == guide, f"the Unicode path field says {unicode_path[5:]!r}"
+    # Whatever a tool makes of the flags, the central directory and the local header agree.
+    assert z.read(guide).startswith(b"\xef\xbb\xbf")
 for name in ("使用说明.txt", "LICENSE.txt", "THIRD-PARTY.txt", "mingw-w64-runtime.txt"):
     raw = open(f"{program}/{name}", "rb").read()
     assert raw.startswith(b"\xef\xbb\xbf"), f"{name} has no byte-order mark"
     text = raw[3:].decode("utf-8")
     assert "\n" in text and re.search(r"(?<!\r)\n", text) is None, f"{name} has a line end without CR"
 readme = open(f"{program}/使用说明.txt", encoding="utf-8-sig").read()
+# The paragraphs' lines joined again, as they were before wrapping (between Chinese
+# characters without a blank, between words with one).
+flat = re.sub(r"\n *", "", readme) + re.sub(r"\n *", " ", readme)
 assert version in readme and "@" + "VERSION@" not in readme, "使用说明.txt does not name the version"
-assert "SkinH_EL.dll" in readme and "%LOCALAPPDATA%\\Zonvex\\" in readme and "仍要运行" in readme
+assert url in readme and "@" + "PROJECT_URL@" not in readme, "使用说明.txt does not name the project's address"
+assert "SkinH_EL.dll" in flat and "%LOCALAPPDATA%\\Zonvex\\" in flat and "仍要运行" in flat
+for topic in ("智能应用控制", "以管理员身份运行", "Program Files", "隔离区", "certutil", "空格"):
+    assert topic in flat, f"使用说明.txt says nothing of {topic}"
+# Notepad on Windows 7 and 10 does not wrap: no line is wider than 80 columns, a Chinese
+# character counting two.
+width = lambda line: sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+widest = max(readme.splitlines(), key=width)
+print(f"使用说明.txt: widest line {width(widest)} columns")
+assert width(widest) <= 80, f"a line of {width(widest)} columns: {widest}"
 
 exe = open(f"{program}/zonvex.exe", "rb").read()
 pe = struct.unpack_from("<I", exe, 0x3C)[0]
 assert exe[pe:pe + 4] == b"PE\0\0" and struct.unpack_from("<I", exe, pe + 8)[0] == 0, "the PE header holds a time"
-for key in ("FileVersion", "ProductVersion"):  # the version resource's strings, UTF-16 and aligned
-    at = exe.find((key + "\0").encode("utf-16-le")) + 2 * len(key) + 2
+def resource_string(key):  # a string of the version resource, UTF-16 and aligned
+    at = exe.find((key + "\0").encode("utf-16-le"))
+    assert at >= 0, f"the version resource has no {key}"
+    at += 2 * len(key) + 2
     at += (4 - at % 4) % 4
-    value = exe[at:exe.find(b"\0\0", at) + 1].decode("utf-16-le")
-    assert value == version, f"{key} is {value!r}, not {version}"
-EOF
+    end = at
+    while exe[end:end + 2] != b"\0\0":
+        end += 2
+    return exe[at:end].decode("utf-16-le")
+for key, wanted in (("FileVersion", version), ("ProductVersion", version), ("FileDescription", "Zonvex 转区工具"),
+                    ("Comments", url)):
+    assert resource_string(key) == wanted, f"{key} is {resource_string(key)!r}, not {wanted!r}"
+assert "GPL-3.0-or-later" in resource_string("LegalCopyright"), "LegalCopyright does not give the licence"
+manifest = re.search(rb"<assemblyIdentity[^>]*>", exe)
+assert manifest and re.search(rb'version="([^"]*)"', manifest.group(0)).group(1).decode() == version + ".0", \
+    f"the manifest's assemblyIdentity is {manifest and manifest.group(0)}"
 
-# The package: its files, lintian, the licence in its copyright file and AppStream file.
+# Hardening: ASLR with relocations, high-entropy addresses, DEP, terminal-server aware; the
+# stack protector's and _FORTIFY_SOURCE's checks (MinGW-w64's libssp) linked in.
+optional = pe + 24
+assert struct.unpack_from("<H", exe, optional)[0] == 0x20B, "not a PE32+ image"
+flags = struct.unpack_from("<H", exe, optional + 70)[0]
+for bit, name in ((0x40, "DYNAMIC_BASE"), (0x20, "HIGH_ENTROPY_VA"), (0x100, "NX_COMPAT"),
+                  (0x8000, "TERMINAL_SERVER_AWARE")):
+    assert flags & bit, f"zonvex.exe is not {name} (DllCharacteristics {flags:#06x})"
+relocations = struct.unpack_from("<II", exe, optional + 112 + 5 * 8)
+assert relocations[1] > 0, "zonvex.exe has no relocations, so it cannot be moved"
+for message in (b"stack smashing detected", b"buffer overflow detected"):
+    assert message in exe, f"libssp's {message.decode()!r} is not in zonvex.exe"
+print(f"zonvex.exe: DllCharacteristics {flags:#06x}, libssp linked")
+EOF
+  fail "the zip's guide or zonvex.exe is not as a player needs it"
+if [ -n "$windows_build" ]; then
+  # Every source of the Windows release was compiled with the stack protector and
+  # _FORTIFY_SOURCE, which needs optimisation to work.
+  python3 - "$windows_build/compile_commands.json" <<'EOF' || fail "a source of the Windows release was not hardened"
+import json, sys
+commands = json.load(open(sys.argv[1]))
+assert commands
+for c in commands:
+    if not c["file"].endswith((".c", ".cpp")):
+        continue
+    line = c["command"]
+    for flag in ("-fstack-protector-strong", "-D_FORTIFY_SOURCE=2", "-O"):
+        assert flag in line, f"{c['file']} compiled without {flag}"
+print(f"{len(commands)} sources of the Windows release compiled hardened")
+EOF
+fi
+
+# The package: its files, what it depends on (a CJK font, without which every text is a row
+# of boxes; no liblzma5, which nothing loads), lintian, the licence in its copyright file and
+# AppStream file.
 dpkg-deb -c "$deb"
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+[[ "$depends" == *"fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"* ]] || fail "the package needs no CJK font"
+[[ "$depends" != *liblzma* ]] || fail "the package still depends on liblzma"
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian complains"; }
 dpkg-deb -x "$deb" "$work/root"
 usr="$work/root/usr"
@@ -77,7 +164,10 @@ head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-ma
   fail "the copyright file is not machine-readable"
 grep -q '^License: GPL-3+$' "$copyright" || fail "the copyright file does not give GPL-3+"
 zcat "$usr/share/doc/zonvex/changelog.gz" | head -1 | grep -q "^zonvex ($version)" || fail "the changelog is not for $version"
-[ "$("$usr/bin/zonvexctl" --version)" = "zonvexctl $version" ] || fail "zonvexctl --version does not say $version"
+for program_name in zonvex zonvexctl; do  # zonvex answers without a display
+  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/$program_name" --version)" = "$(printf '%s %s\n%s' "$program_name" "$version" "$project_url")" ] ||
+    fail "$program_name --version does not say $version and $project_url"
+done
 
 # zonvex.exe as it comes out of the zip, in a Wine prefix of its own.
 export WINEPREFIX="$work/prefix" ZONVEX_WINE_UNMANAGED=1

@@ -171,20 +171,40 @@ TEST(RealSkinTest, TheFirstStartWritesTheLibraryHiddenAndLaterStartsLeaveItAlone
     EXPECT_FALSE(fs::exists(cache)) << "no private copy needed";
 }
 
-TEST(RealSkinTest, AnotherLibraryOfThatNameIsLoadedOnceAndAttachedEachTime) {
+// Another usable library of that name beside the program (one a browser saved into a
+// Downloads folder) is never loaded, so its start-up code never runs: the file stays as it
+// is, and the private copy is loaded, once.
+TEST(RealSkinTest, AnotherLibraryOfThatNameIsNotLoaded) {
     TempDir dir;
-    const fs::path program = dir.mkdir("program");
+    const fs::path program = dir.mkdir("program"), cache = dir.path() / "cache";
     fs::copy_file(ZONVEX_RECORDING_LIBRARY, program / "SkinH_EL.dll");
+    const std::string before = ReadFile(program / "SkinH_EL.dll");
     setenv("ZONVEX_SKIN_RECORD", (dir.path() / "record").c_str(), 1);
-    RealSkinProgram p(program, dir.path() / "cache");
+    RealSkinProgram p(program, cache);
     p.Start();
     p.Start();
     unsetenv("ZONVEX_SKIN_RECORD");
-    const auto skin = BuiltInSkin(8);
-    const std::string call = "attach " + std::to_string(skin.size()) + " [] 0 0 0\n";
-    EXPECT_EQ(ReadFile(dir.path() / "record.calls"), "load\n" + call + call);
-    const std::string bytes(skin.begin(), skin.end());
-    EXPECT_EQ(ReadFile(dir.path() / "record.skin"), bytes + bytes);
+    EXPECT_FALSE(fs::exists(dir.path() / "record.calls")) << ReadFile(dir.path() / "record.calls");
+    EXPECT_EQ(ReadFile(program / "SkinH_EL.dll"), before);
+    EXPECT_EQ(ReadFile("/proc/self/maps").find((program / "SkinH_EL.dll").string()), std::string::npos);
+    ExpectLoadedFromMemory(cache);
+}
+
+// The program's own library beside it, made visible or copied there by the player, is the
+// one loaded; not where another user could swap it between the check and the load.
+TEST(RealSkinTest, TheProgramsOwnLibraryBesideItIsLoadedFromThere) {
+    for (const bool othersMayWrite : {false, true}) {
+        SCOPED_TRACE(othersMayWrite ? "a folder others can write to" : "the player's folder");
+        TempDir dir;
+        const fs::path program = dir.mkdir("program"), library = program / "SkinH_EL.dll";
+        std::ofstream(library, std::ios::binary) << Image();
+        if (othersMayWrite) fs::permissions(program, fs::perms(0777));
+        RealSkinProgram p(program, dir.path() / "cache");
+        p.Start();
+        EXPECT_EQ(ReadFile("/proc/self/maps").find(library.string()) != std::string::npos, !othersMayWrite);
+        if (othersMayWrite) ExpectLoadedFromMemory(dir.path() / "cache");
+        EXPECT_EQ(ReadFile(library), Image()) << "left as it is";
+    }
 }
 
 TEST(RealSkinTest, WithoutALibraryFileInTheProgramFolderAPrivateCopyIsLoaded) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "program/controls.h"
+#include "skin/sha256.h"
 #include "support/fake_platform.h"
 
 namespace zonvex {
@@ -27,29 +28,48 @@ TEST(AttachSkinTest, FirstStartWritesTheLibraryHiddenAndAttachesSkin8) {
     EXPECT_EQ(t.skin.attached[0], Bytes(BuiltInSkin(8)));
 }
 
-TEST(AttachSkinTest, WhateverStandsThereIsLeftAlone) {
+// Whatever stands beside the program is left as it is, and only the program's own library
+// is loaded from there: a Downloads folder holds whatever a browser was made to save.
+TEST(AttachSkinTest, OnlyTheProgramsOwnLibraryBesideItIsLoaded) {
+    const std::string own = Text8(SkinLibraryImage());
+    std::string sameSize = own;
+    sameSize[sameSize.size() / 2] ^= 1;
+    const Text privateCopy = "C:\\cache\\SkinH_EL.dll";
     struct Case {
         const char* name;
-        bool folder;  // a folder of that name, else a file
+        bool folder;  // a folder of that name, else a file with `content`
+        std::string content;
         bool privateCopyWritable;
-        Text loaded;
+        std::optional<Text> loaded;  // nothing: fatal
     } cases[] = {
-        {"another library of that name", false, true, kLibrary},
-        {"a folder of that name", true, true, "C:\\cache\\SkinH_EL.dll"},
-        {"a folder, and no private copy possible", true, false, kLibrary},
+        {"the program's own library, as an earlier start wrote it", false, own, true, kLibrary},
+        {"the program's own library, and no private copy possible", false, own, false, kLibrary},
+        {"another library of that name", false, "another version", true, privateCopy},
+        {"another library of the same size", false, sameSize, true, privateCopy},
+        {"the own library with a byte more", false, own + "x", true, privateCopy},
+        {"an empty file", false, "", true, privateCopy},
+        {"another library, and no private copy possible", false, "another version", false, std::nullopt},
+        {"a folder of that name", true, "", true, privateCopy},
+        {"a folder, and no private copy possible", true, "", false, std::nullopt},
     };
     for (const Case& c : cases) {
         TestProgram t;
         if (c.folder)
             t.files.addDirectory(kLibrary);
         else
-            t.files.addFile(kLibrary, "another version");
+            t.files.addFile(kLibrary, c.content);
         t.skin.privateCopyWritable = c.privateCopyWritable;
         auto before = t.files.files;
-        t.ui.open(Window::Start);
+        if (c.loaded) {
+            t.ui.open(Window::Start);
+            EXPECT_EQ(t.skin.loads, std::vector<Text>{*c.loaded}) << c.name;
+            EXPECT_EQ(t.skin.privateCopies.size(), *c.loaded == privateCopy ? 1u : 0u) << c.name;
+        } else {
+            EXPECT_THROW(t.ui.open(Window::Start), std::runtime_error) << c.name;
+            EXPECT_TRUE(t.skin.loads.empty()) << "nothing foreign is loaded: " << c.name;
+        }
         EXPECT_EQ(t.files.files, before) << c.name;
         EXPECT_TRUE(t.files.hidden.empty()) << c.name;
-        EXPECT_EQ(t.skin.loads, std::vector<Text>{c.loaded}) << c.name;
     }
 }
 
@@ -62,8 +82,8 @@ TEST(AttachSkinTest, AnUnwritableProgramFolderLoadsAPrivateCopy) {
     EXPECT_EQ(t.skin.loads, std::vector<Text>{"C:\\cache\\SkinH_EL.dll"});
 }
 
-// Older versions left their own library beside the program, one a 64-bit program cannot
-// load among them: the program's private copy is loaded, and the file is left as it is.
+// The program's own library beside it that the system still will not load (a folder it
+// refuses code from): the program's private copy is loaded, and the file is left as it is.
 TEST(AttachSkinTest, ALibraryBesideTheProgramThatCannotBeUsedGivesWayToThePrivateCopy) {
     struct Case {
         const char* name;
@@ -80,7 +100,7 @@ TEST(AttachSkinTest, ALibraryBesideTheProgramThatCannotBeUsedGivesWayToThePrivat
     const Text privateCopy = "C:\\cache\\SkinH_EL.dll";
     for (const Case& c : cases) {
         TestProgram t;
-        t.files.addFile(kLibrary, "a 32-bit library");
+        t.files.addFile(kLibrary, Text8(SkinLibraryImage()));
         t.files.addFile("C:\\cf\\crossfire.exe");
         t.skin.unusableFiles[kLibrary] = c.besideProgram;
         if (c.privateCopy != SkinLoader::Result::Attached) t.skin.unusableFiles[privateCopy] = c.privateCopy;
@@ -134,6 +154,34 @@ TEST(AttachSkinTest, EveryStartWindowAttachesAgainWithoutLoadingAgain) {
     EXPECT_EQ(t.skin.loads.size(), 1u);
     EXPECT_EQ(t.skin.attached[1], Bytes(BuiltInSkin(8)));
 }
+
+std::string Hex(const Sha256Digest& digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : digest) hex += {kDigits[b >> 4], kDigits[b & 15]};
+    return hex;
+}
+
+// The vectors of FIPS 180-4's examples and NIST's test sets, with lengths around the block
+// and padding edges (55, 56, 64 bytes) checked against sha256sum.
+TEST(Sha256Test, KnownDigests) {
+    struct Case {
+        std::string input;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Hex(Sha256(c.input)), c.digest) << c.input.size() << " bytes";
+}
+
+TEST(Sha256Test, TheBuiltInDigestIsTheLibrarysOwn) { EXPECT_EQ(SkinLibraryDigest(), Sha256(Text8(SkinLibraryImage()))); }
 
 TEST(BuiltInSkinTest, NumbersOutsideTheSetGiveNothing) {
     EXPECT_TRUE(BuiltInSkin(0).empty());

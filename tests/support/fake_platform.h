@@ -172,6 +172,7 @@ public:
         attached.emplace_back(skin.begin(), skin.end());
         return result;
     }
+    bool loaded() const override { return !loads.empty(); }
     Result result = Result::Attached;
     std::map<Text, Result> unusableFiles;  // what loading each of them gives
     bool privateCopyWritable = true;

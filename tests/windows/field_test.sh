@@ -4,14 +4,17 @@
 # (the start-up probe: the program, answering its boxes itself and ending after the first
 # tick). Its folder is named with characters GBK lacks; the second start finds beside it the
 # 32-bit skin library an older version left there and a winhttp.dll that Wine is told to
-# prefer. Run under xvfb-run.
-#   field_test.sh PROBE_EXE OLD_LIBRARY_32 STAND_IN_WINHTTP SOURCE_ROOT PORT
+# prefer; the third a foreign 64-bit SkinH_EL.dll with the entry point, as a Downloads
+# folder may hold one, which must not be loaded; the fourth the program's own library, which
+# is. Run under xvfb-run.
+#   field_test.sh PROBE_EXE OLD_LIBRARY_32 STAND_IN_WINHTTP FOREIGN_LIBRARY_64 SOURCE_ROOT PORT
 set -euo pipefail
 probe="$1"
 old_library="$2"
 stand_in="$3"
-root="$4"
-port="$5"
+foreign_library="$4"
+root="$5"
+port="$6"
 source "$root/scripts/lib/sample.sh"
 
 work="$(mktemp -d)"
@@ -53,4 +56,39 @@ cmp -s "$old_library" "$second/SkinH_EL.dll" || fail "the 32-bit library beside 
 for page in versions bulletin; do
   grep -q "GET /$page.html" "$work/site.log" || fail "the $page page was not read: $(cat "$work/site.log")"
 done
-echo "PASS: started from a folder named outside GBK, past a 32-bit library and a stand-in winhttp.dll"
+
+# 3. A foreign 64-bit SkinH_EL.dll with the entry point (a stand-in that leaves a mark when it
+#    is loaded): not loaded, left as it is, and the windows skinned from the private copy in
+#    %LOCALAPPDATA%\Zonvex\, written with the program's own library. Which files Wine loads
+#    is read from its loaddll trace.
+windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }
+private_copies() { find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Zonvex' -prune -print 2>/dev/null; }
+own_library="$first/SkinH_EL.dll"
+third="$work/Downloads"
+mkdir -p "$third"
+cp "$probe" "$third/zonvex.exe"
+cp "$foreign_library" "$third/SkinH_EL.dll"
+private_copies | xargs -r rm -rf
+(cd "$third" && ZONVEX_SKIN_RECORD="$(windows_path "$work/mark")" WINEDEBUG=-all,+loaddll \
+  "$root/scripts/lib/wine-run" "$third/zonvex.exe" start) >"$work/probe.log" 2>&1 ||
+  fail "the program did not start beside a foreign 64-bit library"
+[ ! -e "$work/mark.calls" ] || fail "the foreign library beside the program was loaded: $(cat "$work/mark.calls")"
+cmp -s "$foreign_library" "$third/SkinH_EL.dll" || fail "the foreign library beside the program was changed"
+private="$(private_copies)/SkinH_EL.dll"
+cmp -s "$own_library" "$private" || fail "no private copy of the program's own library in %LOCALAPPDATA%\\Zonvex"
+grep -qF 'AppData\\Local\\Zonvex\\SkinH_EL.dll' "$work/probe.log" || fail "the windows were not skinned from the private copy"
+! grep -qF 'Downloads\\SkinH_EL.dll' "$work/probe.log" || fail "Wine loaded the foreign library"
+
+# 4. The program's own library beside it (as the first start wrote it) is loaded from there,
+#    and no private copy is made.
+fourth="$work/Own"
+mkdir -p "$fourth"
+cp "$probe" "$fourth/zonvex.exe"
+cp "$own_library" "$fourth/SkinH_EL.dll"
+private_copies | xargs -r rm -rf
+(cd "$fourth" && WINEDEBUG=-all,+loaddll "$root/scripts/lib/wine-run" "$fourth/zonvex.exe" start) >"$work/probe.log" 2>&1 ||
+  fail "the program did not start beside its own library"
+grep -qF 'Own\\SkinH_EL.dll' "$work/probe.log" || fail "the program's own library beside it was not loaded"
+[ -z "$(private_copies)" ] || fail "a private copy was made although the library beside the program is its own"
+echo "PASS: started from a folder named outside GBK, past a 32-bit library, a stand-in winhttp.dll and a foreign" \
+  "64-bit library; its own library beside it is used"

@@ -48,6 +48,6 @@ if(NOT DEFINED ZONVEX_BENCH OR ZONVEX_BENCH)
   add_test(NAME windows_field_test
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/field_test.sh $<TARGET_FILE:zonvex_startup_probe>
             ${CMAKE_CURRENT_BINARY_DIR}/old_skin_library_32.dll $<TARGET_FILE:zonvex_stand_in_winhttp>
-            ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
+            $<TARGET_FILE:zonvex_windows_recording_skin_library> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
   set_tests_properties(windows_field_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "${ZONVEX_TEST_ENVIRONMENT}")
 endif()

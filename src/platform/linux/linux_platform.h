@@ -173,6 +173,7 @@ public:
     Text programDirectory() const override { return PathText(programDirectory_); }
     std::optional<Text> privateCopy(std::span<const unsigned char> image) override;
     Result attach(const Text& path, std::span<const unsigned char> skin) override;
+    bool loaded() const override { return handle_ != nullptr; }
 
 private:
     using AttachFunction = int (*)(const unsigned char*, int, const char*, int, int, int);

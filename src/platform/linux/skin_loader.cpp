@@ -104,6 +104,9 @@ std::optional<Text> DlSkinLoader::fileCopy(std::string_view image) {
 SkinLoader::Result DlSkinLoader::attach(const Text& path, std::span<const unsigned char> skin) {
     if (!handle_) {
         const std::string host = HostPath(path, prefix_);
+        // A file another user could swap (it, or a folder above it, is theirs or open to
+        // them) is not loaded: the bytes the program checked might not be the ones it loads.
+        if (host != memoryPath_ && Untrusted(host, geteuid())) return Result::NotLoadable;
         void* handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
         // Memory the system will not run code from: the private copy becomes a file after all.
         if (!handle && !memoryPath_.empty() && host == memoryPath_)

@@ -2,6 +2,9 @@
 // The program on Linux: the Wine-convention services and the Qt window system.
 #include "platform/host.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include "platform/install_paths.h"
 #include "platform/linux/espeak_voice.h"
 #include "platform/linux/linux_platform.h"
@@ -10,6 +13,20 @@
 namespace zonvex {
 
 using namespace linux_platform;
+
+namespace {
+
+// Task bars and docks show the program's icon on its windows (_NET_WM_ICON) and group them
+// with its menu entry, io.github.zonvex.Zonvex.desktop, by the desktop file's name.
+void IdentifyTheProgram() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/zonvex/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zonvex.Zonvex"));
+}
+
+}  // namespace
 
 struct Host::Impl {
     Impl(int& argc, char** argv, std::span<const WindowLayout> layouts, Dispatcher dispatch)
@@ -30,7 +47,9 @@ struct Host::Impl {
           starter(environment),
           skin(prefix, ProgramDirectory(), environment.cacheHome + "/zonvex"),
           platform{files, registry, processes, http, shell, starter, voice, skin},
-          ui(layouts, std::move(dispatch)) {}
+          ui(layouts, std::move(dispatch)) {
+        IdentifyTheProgram();
+    }
     // The reads under way end first, so that the window system, going next, need not wait
     // them out to end its workers.
     ~Impl() { http.abortReads(); }

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFont>
 #include <QGroupBox>
@@ -447,9 +448,13 @@ bool QtWindowSystem::runInBackground(Window window, std::string_view control, st
 }
 
 std::optional<Text> QtWindowSystem::browseFolder(const Text& prompt) {
-    QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQString(prompt), QString(),
+    // The folder last chosen, else the player's home (not the program's folder, the current
+    // one, which for an installed program is /usr/bin).
+    const QString start = lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
+    QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQString(prompt), start,
                                                        QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
+    lastFolder_ = folder;
     return FromQString(folder);
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 // The window system on Qt 6 Widgets: windows are built from their layout tables and every
 // widget's objectName is its control name, so tests and tools can find it.
+#include <QString>
+
 #include <map>
 #include <memory>
 #include <span>
@@ -69,6 +71,7 @@ private:
     Dispatcher dispatch_;
     std::map<Window, OpenWindow> open_;
     int alive_ = 0;  // windows built and not yet destroyed, closing ones included
+    QString lastFolder_;  // the folder last chosen, where browsing starts next time
     // Finished background work is handed to the user-interface thread as a queued call on
     // this object; declared before the work, so it outlives the workers being waited for.
     std::unique_ptr<QObject> wakeTarget_;

@@ -175,6 +175,7 @@ public:
     Text programDirectory() const override { return "."; }
     std::optional<Text> privateCopy(std::span<const unsigned char> image) override;
     Result attach(const Text& path, std::span<const unsigned char> skin) override;
+    bool loaded() const override { return module_ != nullptr; }
 
 private:
     // The library's entry point as the library declares it: 32-bit ints, standard call.
