@@ -6,6 +6,7 @@ zonvex_test(platform_test platform/host_paths_test.cpp platform/wine_registry_te
             platform/unreadable_files_test.cpp platform/trust_test.cpp
             LIBS zonvex_platform)
 zonvex_test(qt_windows_test app/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
+zonvex_test(qt_background_test platform/qt_background_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
 
 # Not a test: writes pictures of the windows for people to look at (scripts/screenshots).
 add_executable(zonvex_screenshots tools/screenshots.cpp)

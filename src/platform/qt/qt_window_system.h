@@ -71,6 +71,7 @@ private:
     int alive_ = 0;  // windows built and not yet destroyed, closing ones included
     // Finished background work is handed to the user-interface thread as a queued call on
     // this object; declared before the work, so it outlives the workers being waited for.
+    // It is also the context of the windows' `destroyed` connections, which go with it.
     std::unique_ptr<QObject> wakeTarget_;
     BackgroundWork background_;
 };
