@@ -19,6 +19,12 @@ zonvex_test(real_installation_test client_config/real_installation_test.cpp LIBS
 zonvex_test(page_reading_test bulletins/page_reading_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB)
 zonvex_test(speech_test platform/speech_test.cpp LIBS zonvex_platform)
 zonvex_test(http_test platform/curl_http_test.cpp platform/curl_proxy_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
+# A name server that never answers: a getaddrinfo of the tests' own, linked into this test
+# (ahead of the C library's) and preloaded into the program by the end-to-end test.
+add_library(zonvex_hanging_resolver SHARED e2e/hanging_resolver.c)
+target_link_libraries(zonvex_hanging_resolver PRIVATE ${CMAKE_DL_LIBS})
+zonvex_test(hanging_resolver_test platform/hanging_resolver_test.cpp LIBS zonvex_platform)
+target_link_libraries(hanging_resolver_test PRIVATE -Wl,--no-as-needed zonvex_hanging_resolver)
 
 # Not a test: writes a zone profile's files into an installation (used by scripts/demo).
 add_executable(zonvex_write_profile tools/write_profile.cpp)
