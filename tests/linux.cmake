@@ -51,6 +51,15 @@ add_test(NAME end_to_end_silent_server_test
 set_tests_properties(end_to_end_silent_server_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
   ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
 
+# The program as shipped, reading its pages by host name, under a name server that never
+# answers (the preloaded resolver of the hanging-resolver test above).
+add_test(NAME end_to_end_hanging_resolver_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hanging_resolver_test.sh
+          $<TARGET_FILE:zonvex_close_window> ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zonvex>
+          $<TARGET_FILE:zonvex_hanging_resolver>)
+set_tests_properties(end_to_end_hanging_resolver_test PROPERTIES TIMEOUT 300
+  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+
 # Skins: the real library, skins and loader.
 add_library(zonvex_recording_skin_library MODULE skin/recording_library.cpp)
 add_library(zonvex_no_entry_library MODULE skin/no_entry_library.cpp)
