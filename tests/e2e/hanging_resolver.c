@@ -2,14 +2,17 @@
 // A name server that never answers, for the tests: preloaded into a program (LD_PRELOAD) or
 // linked into a test, it makes every lookup of a name under the reserved .test and .example
 // domains hang ZONVEX_HANG_SECONDS seconds (20 when unset) and then fail, as a dead name
-// server or a captive portal does. Every other lookup goes to the C library's.
+// server or a captive portal does. Every other lookup goes to the C library's. Each name
+// that hangs is written as a line to the file ZONVEX_HANG_LOG names, if set.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <time.h>
+#include <unistd.h>
 
 static int Hangs(const char* name) {
     if (!name) return 0;
@@ -24,6 +27,13 @@ static int Hangs(const char* name) {
 
 int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** result) {
     if (Hangs(node)) {
+        const char* log = getenv("ZONVEX_HANG_LOG");
+        const int fd = log ? open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;
+        if (fd >= 0) {
+            if (write(fd, node, strlen(node)) >= 0 && write(fd, "\n", 1) >= 0) {
+            }
+            close(fd);
+        }
         const char* seconds = getenv("ZONVEX_HANG_SECONDS");
         struct timespec left = {seconds ? atoi(seconds) : 20, 0};
         while (nanosleep(&left, &left) != 0) {

@@ -53,7 +53,7 @@ opened=
 start_program() {
   # A sanitizer build's runtime must come first among the libraries; the preloaded one
   # comes before it, which is harmless here.
-  LD_PRELOAD="$resolver" ZONVEX_HANG_SECONDS=20 \
+  LD_PRELOAD="$resolver" ZONVEX_HANG_SECONDS=20 ZONVEX_HANG_LOG="$work/lookups.log" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "${run[@]}" >"$work/zonvex.log" 2>&1 &
   pid=$!
@@ -69,8 +69,9 @@ start_program
 timeout 20 xdotool search --sync --onlyvisible --name '^信息：$' >/dev/null 2>&1 ||
   fail "no announcement within 20 s"
 took=$(( $(now_ms) - opened ))
-echo "the announcement's read ended after ${took} ms"
-[ "$took" -ge 3000 ] || fail "the read ended after ${took} ms: the name lookup did not hang (did the preloaded resolver reach the program?)"
+echo "the announcement's read ended after ${took} ms; lookups that hung: $(sort -u "$work/lookups.log" 2>/dev/null | tr '\n' ' ')"
+[ -s "$work/lookups.log" ] || fail "no name lookup reached the preloaded resolver"
+[ "$took" -ge 3000 ] || fail "the read ended after ${took} ms: the name lookup did not hang"
 [ "$took" -lt 8000 ] || fail "the read took ${took} ms: its 5 s deadline does not hold for the name lookup"
 dismiss || fail "the announcement could not be dismissed"
 "$close_window" "$(window_named "$main_window")"
