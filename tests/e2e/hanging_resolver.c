@@ -2,7 +2,8 @@
 // A name server that never answers, for the tests: preloaded into a program (LD_PRELOAD) or
 // linked into a test, it makes every lookup of a name under the reserved .test and .example
 // domains hang ZONVEX_HANG_SECONDS seconds (20 when unset) and then fail, as a dead name
-// server or a captive portal does. Every other lookup goes to the C library's. Each name
+// server or a captive portal does; a name under them whose first label is "unknown" fails at
+// once, as a name that does not exist. Every other lookup goes to the C library's. Each name
 // that hangs is written as a line to the file ZONVEX_HANG_LOG names, if set.
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -26,6 +27,7 @@ static int Hangs(const char* name) {
 }
 
 int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** result) {
+    if (Hangs(node) && strncasecmp(node, "unknown.", 8) == 0) return EAI_NONAME;
     if (Hangs(node)) {
         const char* log = getenv("ZONVEX_HANG_LOG");
         const int fd = log ? open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libcurl under a name server that never answers (tests/e2e/hanging_resolver.c, linked in:
-// every lookup of a .test name hangs 20 s). A read by host name ends by its own 5 s
+// every lookup of a .test name hangs 20 s, unknown.*.test fails at once; the Windows reader
+// has the same cases in tests/windows/name_lookup_test.cpp). A read by host name ends by its own 5 s
 // deadline, lookup included, and aborting ends it at once: neither waits for the lookup.
 // The bounds checked lie far below the lookup's 20 s: they show the read did not wait it
 // out, they do not measure how fast.
@@ -17,14 +18,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr const char* kHangingName = "http://pages.test/versions.html";
 
-TEST(HangingResolverTest, AReadByNameEndsByItsDeadline) {
+TEST(HangingResolverTest, AReadByNameEndsByItsDeadlineAndSaysWhy) {
+    const struct {
+        const char* url;
+        ReadFailure failure;
+    } cases[] = {
+        {kHangingName, ReadFailure::TimedOut},                  // the lookup was given up on
+        {"http://unknown.pages.test/", ReadFailure::NoAnswer},  // no such name
+    };
     CurlHttp http;
-    const auto start = Clock::now();
-    const HttpAnswer answer = http.read(kHangingName);
-    const auto took = Clock::now() - start;
-    EXPECT_EQ(answer.body, "");
-    EXPECT_EQ(answer.failure, ReadFailure::TimedOut) << "the lookup was given up on, not failed";
-    EXPECT_LT(took, std::chrono::seconds(CurlHttp::kTimeoutSeconds) + std::chrono::seconds(3));
+    for (const auto& c : cases) {
+        const auto start = Clock::now();
+        const HttpAnswer answer = http.read(c.url);
+        EXPECT_EQ(answer.body, "") << c.url;
+        EXPECT_EQ(answer.failure, c.failure) << c.url;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(CurlHttp::kTimeoutSeconds) + std::chrono::seconds(3)) << c.url;
+    }
 }
 
 TEST(HangingResolverTest, AbortingEndsAReadWaitingForItsLookupAtOnce) {
