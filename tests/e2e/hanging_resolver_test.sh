@@ -49,12 +49,13 @@ main_window="【Vorlan】Zonvex"
 opened=
 
 # Starts the program under the hanging name server and opens MainWindow, whose creation
-# starts the announcement's read; `opened` is when MainWindow was seen.
+# starts the announcement's read; `opened` is when MainWindow was seen. Arguments: more
+# options for a sanitizer build.
 start_program() {
   # A sanitizer build's runtime must come first among the libraries; the preloaded one
   # comes before it, which is harmless here.
   LD_PRELOAD="$resolver" ZONVEX_HANG_SECONDS=20 ZONVEX_HANG_LOG="$work/lookups.log" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0${1:+:$1}" \
     "${run[@]}" >"$work/zonvex.log" 2>&1 &
   pid=$!
   window_named "$start_window" >/dev/null || fail "StartWindow did not open"
@@ -80,8 +81,10 @@ wait "$pid" || fail "the program did not end cleanly (status $?)"
 pid=
 
 # 2. Closing the last window 2 s into the announcement's read ends the program at once.
-# (Waits up to 25 s, so that a slow end is measured rather than only noticed.)
-start_program
+# (Waits up to 25 s, so that a slow end is measured rather than only noticed.) In the
+# sanitizer build the leak check's scan at exit, which run 1 did with a lookup still
+# hanging, would be timed too: it is left out here.
+start_program detect_leaks=0
 sleep 2
 before=$(now_ms)
 "$close_window" "$(window_named "$main_window")"
