@@ -6,6 +6,7 @@ zonvex_test(platform_test platform/host_paths_test.cpp platform/wine_registry_te
             platform/unreadable_files_test.cpp platform/trust_test.cpp
             LIBS zonvex_platform)
 zonvex_test(qt_windows_test app/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
+zonvex_test(qt_background_test platform/qt_background_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
 
 # Not a test: writes pictures of the windows for people to look at (scripts/screenshots).
 add_executable(zonvex_screenshots tools/screenshots.cpp)
@@ -18,6 +19,12 @@ zonvex_test(real_installation_test client_config/real_installation_test.cpp LIBS
 zonvex_test(page_reading_test bulletins/page_reading_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB)
 zonvex_test(speech_test platform/speech_test.cpp LIBS zonvex_platform)
 zonvex_test(http_test platform/curl_http_test.cpp platform/curl_proxy_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
+# A name server that never answers: a getaddrinfo of the tests' own, linked into this test
+# (ahead of the C library's) and preloaded into the program by the end-to-end test.
+add_library(zonvex_hanging_resolver SHARED e2e/hanging_resolver.c)
+target_link_libraries(zonvex_hanging_resolver PRIVATE ${CMAKE_DL_LIBS})
+zonvex_test(hanging_resolver_test platform/hanging_resolver_test.cpp LIBS zonvex_platform)
+target_link_libraries(hanging_resolver_test PRIVATE -Wl,--no-as-needed zonvex_hanging_resolver)
 
 # Not a test: writes a zone profile's files into an installation (used by scripts/demo).
 add_executable(zonvex_write_profile tools/write_profile.cpp)
@@ -63,6 +70,14 @@ add_test(NAME end_to_end_unreachable_pages_test
   COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/unreachable_pages_test.sh
           ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>)
 set_tests_properties(end_to_end_unreachable_pages_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
+  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+# The program as shipped, reading its pages by host name, under a name server that never
+# answers (the preloaded resolver of the hanging-resolver test above).
+add_test(NAME end_to_end_hanging_resolver_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hanging_resolver_test.sh
+          $<TARGET_FILE:zonvex_close_window> ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zonvex>
+          $<TARGET_FILE:zonvex_hanging_resolver>)
+set_tests_properties(end_to_end_hanging_resolver_test PROPERTIES TIMEOUT 300
   ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
 
 # Skins: the real library, skins and loader.

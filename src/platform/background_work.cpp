@@ -3,7 +3,23 @@
 
 namespace zonvex {
 
-BackgroundWork::BackgroundWork(std::function<void()> wake, Mode mode) : wake_(std::move(wake)), mode_(mode) {}
+namespace {
+
+// A work's exception ends the work, not the program: its apply, which finds no result,
+// says what became of it.
+void RunContained(const std::function<void()>& work) noexcept {
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+std::thread StartStdThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+}  // namespace
+
+BackgroundWork::BackgroundWork(std::function<void()> wake, Mode mode, StartThread startThread)
+    : wake_(std::move(wake)), mode_(mode), startThread_(startThread ? std::move(startThread) : StartStdThread) {}
 
 BackgroundWork::~BackgroundWork() {
     for (auto& [id, job] : jobs_)
@@ -23,10 +39,16 @@ bool BackgroundWork::start(Window window, std::string_view control, std::functio
         waiting_.emplace_back(id, std::move(work));
         return true;
     }
-    job.thread = std::thread([this, id, work = std::move(work)] {
-        work();
+    try {
+        job.thread = startThread_([this, id, work = std::move(work)] {
+            RunContained(work);
+            finished(id);
+        });
+    } catch (...) {
+        // No thread (std::system_error), or no memory for one: the work ends here unrun and
+        // its apply comes as any other's, so the owner is not left busy for ever.
         finished(id);
-    });
+    }
     return true;
 }
 
@@ -34,7 +56,7 @@ bool BackgroundWork::runNext() {
     if (waiting_.empty()) return false;
     auto [id, work] = std::move(waiting_.front());
     waiting_.pop_front();
-    work();
+    RunContained(work);
     finished(id);
     return true;
 }

@@ -79,8 +79,13 @@ public:
     // `apply` then runs on the user-interface thread as an event of its own. The work
     // belongs to `control` of the window (a timer, or the empty name for the window
     // itself): `apply` is dropped when the window has been closed since, when that timer
-    // has been stopped since, or when the program ends first. While work of that control
-    // is still running, asking again starts nothing and returns false.
+    // has been stopped since, or when the program ends first. Otherwise `apply` always
+    // comes once the work has ended, also when the work threw (any exception: it is caught
+    // on the worker) and when no thread could be started for it (the work then never runs):
+    // nothing of either reaches the caller or the event loop, and `apply` must tell from
+    // what the work left whether it produced a result. While work of that control is still
+    // running (until its `apply` has come or been dropped), asking again starts nothing and
+    // returns false.
     virtual bool runInBackground(Window, std::string_view control, std::function<void()> work,
                                  std::function<void()> apply) = 0;
     // The folder chosen in a folder dialog, as a path text; nothing when cancelled.

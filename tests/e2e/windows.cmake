@@ -32,3 +32,11 @@ add_test(NAME windows_end_to_end_keyboard_test
           $<TARGET_FILE:zonvex_sample_launcher>)
 set_tests_properties(windows_end_to_end_keyboard_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
   RESOURCE_LOCK zonvex_local_pages_port)
+# The program as shipped, reading its pages by host name, under a name server that never
+# answers: the Linux build's preloaded getaddrinfo, which Wine's own lookups go through.
+add_test(NAME windows_end_to_end_hanging_resolver_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hanging_resolver_test.sh
+          ${ZONVEX_HOST_BUILD}/tests/zonvex_close_window ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zonvex>
+          ${ZONVEX_HOST_BUILD}/tests/libzonvex_hanging_resolver.so)
+set_tests_properties(windows_end_to_end_hanging_resolver_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+  ENVIRONMENT "WRITE_PROFILE=${ZONVEX_HOST_BUILD}/tests/zonvex_write_profile")

@@ -57,14 +57,24 @@ TEST(CurlHttpTest, ReadsTheBodyAnErrorStatusAsAFailureAndAsksForNoCachedCopy) {
     EXPECT_FALSE(requests[0].has_header("Accept-Encoding"));
 }
 
+// The same cases, and the same reasons, as the Windows reader's.
 TEST(CurlHttpTest, FailedReadsGiveTheEmptyBodyAndWhy) {
     const int closedPort = SilentSocket().release();
+    PageServer server([](httplib::Server& s) {
+        s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            Stream(res, 'x', 64 << 10, {}, 100u << 20);
+        });
+        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    });
     CurlHttp http;
     const struct {
         std::string url;
         ReadFailure failure;
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/", ReadFailure::Refused},
+        {server.url("/nothing"), ReadFailure::HttpError},
+        {server.url("/huge"), ReadFailure::TooLarge},
+        {server.url("/loop"), ReadFailure::Other},
         {"file:///etc/passwd", ReadFailure::Other},
         {"ftp://127.0.0.1/", ReadFailure::Other},
         {"not an address", ReadFailure::Other},
@@ -138,7 +148,9 @@ TEST(CurlHttpTest, SilentAndTricklingServersAreGivenUpOn) {
     CurlHttp http;
     for (const std::string& url : {"http://127.0.0.1:" + std::to_string(silent.port()) + "/", trickle.url("/")}) {
         auto start = Clock::now();
-        EXPECT_EQ(http.get(url), "") << url;
+        const HttpAnswer answer = http.read(url);
+        EXPECT_EQ(answer.body, "") << url;
+        EXPECT_EQ(answer.failure, ReadFailure::TimedOut) << url;
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(4 * CurlHttp::kTimeoutSeconds)) << url;
     }
 }

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "loopback_server.h"
 #include "platform/windows/windows_platform.h"
@@ -82,13 +84,30 @@ TEST(WinHttpTest, ReadsTheBodyAnErrorStatusAsAFailureAndAsksForNoCachedCopy) {
     }
 }
 
-TEST(WinHttpTest, FailedReadsGiveTheEmptyBody) {
+// The same cases, and the same reasons, as the Linux reader's.
+TEST(WinHttpTest, FailedReadsGiveTheEmptyBodyAndWhy) {
     int closedPort;
     closesocket(testing::Listen(closedPort));
+    LoopbackServer server(Serve);
     WinHttpReader http;
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(closedPort) + "/", std::string("file:///C:/windows/win.ini"),
-                                  std::string("ftp://127.0.0.1/"), std::string("not an address"), std::string()})
-        EXPECT_EQ(http.get(url), "") << url;
+    const struct {
+        std::string url;
+        ReadFailure failure;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", ReadFailure::Refused},
+        {server.url("/nothing"), ReadFailure::HttpError},
+        {server.url("/huge"), ReadFailure::TooLarge},
+        {server.url("/loop"), ReadFailure::Other},
+        {"file:///C:/windows/win.ini", ReadFailure::Other},
+        {"ftp://127.0.0.1/", ReadFailure::Other},
+        {"not an address", ReadFailure::Other},
+        {"", ReadFailure::Other},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = http.read(c.url);
+        EXPECT_EQ(answer.body, "") << c.url;
+        EXPECT_EQ(answer.failure, c.failure) << c.url;
+    }
 }
 
 TEST(WinHttpTest, RedirectsAreFollowedUpToFiveAndOnlyToWebAddresses) {
@@ -118,7 +137,9 @@ TEST(WinHttpTest, SilentAndTricklingServersAreGivenUpOn) {
     auto read = [](std::string url) {
         return std::async(std::launch::async, [url] {
             const auto start = Clock::now();
-            EXPECT_EQ(WinHttpReader().get(url), "") << url;
+            const HttpAnswer answer = WinHttpReader().read(url);
+            EXPECT_EQ(answer.body, "") << url;
+            EXPECT_EQ(answer.failure, ReadFailure::TimedOut) << url;
             EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * WinHttpReader::kTimeoutMs)) << url;
         });
     };
@@ -354,6 +375,93 @@ TEST(WinHttpProxyTest, AProxyScriptThatNeverComesIsGivenUpOn) {
     const auto start = Clock::now();
     EXPECT_EQ(WinHttpReader(WinHttpReader::ProxySource::UserSettings).get(direct.url("/page")), "");
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * WinHttpReader::kTimeoutMs));
+}
+
+}  // namespace
+}  // namespace zonvex::windows_platform
+
+namespace zonvex::windows_platform {
+namespace {
+
+// An auto-configuration script that never ends: its server sends the head, then a byte
+// every 200 ms to every client, until it is stopped. Each connection is served on a thread
+// of its own.
+class EndlessScript {
+public:
+    EndlessScript() {
+        listener_ = testing::Listen(port_);
+        accepting_ = std::thread([this] {
+            for (;;) {
+                SOCKET client = accept(listener_, nullptr, nullptr);
+                if (client == INVALID_SOCKET) return;
+                std::lock_guard lock(mutex_);
+                ++connections_;
+                clients_.emplace_back([this, client] { trickle(client); });
+            }
+        });
+    }
+    ~EndlessScript() { stop(); }
+    // Ends every connection and takes no more.
+    void stop() {
+        if (stopped_.exchange(true)) return;
+        closesocket(listener_);
+        accepting_.join();
+        for (std::thread& client : clients_) client.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/proxy.pac"; }
+    int connections() {
+        std::lock_guard lock(mutex_);
+        return connections_;
+    }
+
+private:
+    void trickle(SOCKET client) {
+        char buffer[4096];
+        recv(client, buffer, sizeof buffer, 0);
+        bool sending = SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: application/x-ns-proxy-autoconfig\r\n"
+                                       "Content-Length: 100000000\r\nConnection: close\r\n\r\n");
+        while (sending && !stopped_) {
+            Sleep(200);
+            sending = SendAll(client, " ");
+        }
+        closesocket(client);
+    }
+
+    testing::Winsock winsock_;
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    std::atomic<bool> stopped_ = false;
+    std::mutex mutex_;
+    int connections_ = 0;
+    std::thread accepting_;
+    std::vector<std::thread> clients_;  // guarded by mutex_ while accepting_ runs
+};
+
+// While a proxy script trickles in for ever (Wine keeps WinHTTP's own half-minute waits for
+// it, whatever the session sets), each read's thread is left behind at its deadline: only a
+// few are, after which a read fails at once and starts nothing. Once the script's server
+// goes, they end and reads work again.
+TEST(WinHttpProxyTest, ReadsLeftWaitingOnAProxyScriptAreBounded) {
+    EndlessScript script;
+    LoopbackServer direct(Serve);
+    UserProxySettings settings("", script.url());
+    WinHttpReader http(WinHttpReader::ProxySource::UserSettings);
+    std::vector<std::future<HttpAnswer>> reads;
+    for (int i = 0; i < WinHttpReader::kMaxAbandonedReads; ++i)
+        reads.push_back(std::async(std::launch::async, [&] { return http.read(direct.url("/page")); }));
+    for (auto& read : reads) EXPECT_EQ(read.get().failure, ReadFailure::TimedOut);
+    EXPECT_EQ(http.abandonedReads(), WinHttpReader::kMaxAbandonedReads);
+    const int connections = script.connections();
+
+    const auto start = Clock::now();
+    const HttpAnswer refused = http.read(direct.url("/page"));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "no thread waits for another deadline";
+    EXPECT_EQ(refused.failure, ReadFailure::NoAnswer);
+    EXPECT_EQ(script.connections(), connections) << "nothing was asked";
+
+    script.stop();
+    for (int i = 0; i < 100 && http.abandonedReads() > 0; ++i) Sleep(100);
+    EXPECT_EQ(http.abandonedReads(), 0) << "the threads left behind end with the script";
 }
 
 }  // namespace

@@ -51,3 +51,12 @@ if(NOT DEFINED ZONVEX_BENCH OR ZONVEX_BENCH)
             $<TARGET_FILE:zonvex_windows_recording_skin_library> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
   set_tests_properties(windows_field_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "${ZONVEX_TEST_ENVIRONMENT}")
 endif()
+
+# WinHTTP under a name server that never answers: the Linux build's getaddrinfo of the
+# tests, preloaded into Wine.
+add_executable(windows_name_lookup_test name_lookup_test.cpp)
+target_include_directories(windows_name_lookup_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(windows_name_lookup_test PRIVATE zonvex_platform GTest::gtest_main)
+add_test(NAME windows_name_lookup_test COMMAND windows_name_lookup_test)
+set_tests_properties(windows_name_lookup_test PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "${ZONVEX_TEST_ENVIRONMENT};LD_PRELOAD=${ZONVEX_HOST_BUILD}/tests/libzonvex_hanging_resolver.so;ZONVEX_HANG_SECONDS=20")

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Win32 window system and the Windows skin library, under Wine.
 zonvex_test(win32_windows_test win32_windows_test.cpp LIBS zonvex_win32_windows oleacc oleaut32 ole32)
+zonvex_test(win32_background_test win32_background_test.cpp LIBS zonvex_win32_windows)
+target_include_directories(win32_background_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 zonvex_test(win32_skin_library_test win32_skin_library_test.cpp LIBS zonvex_win32_windows zonvex_skin_format)
 target_compile_definitions(win32_skin_library_test PRIVATE ZONVEX_SKIN_LIBRARY="$<TARGET_FILE:zonvex_skin_library>")
 add_dependencies(win32_skin_library_test zonvex_skin_library)

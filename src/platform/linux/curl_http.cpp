@@ -2,6 +2,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +115,13 @@ private:
 
 HttpAnswer Failed(ReadFailure failure) { return {{}, failure, 0}; }
 
+// CURLOPT_QUICK_EXIT (libcurl 7.87), named here so that the program builds against older
+// headers too.
+constexpr CURLoption kQuickExit = static_cast<CURLoption>(CURLOPTTYPE_LONG + 322);
+#ifdef CURLOPT_QUICK_EXIT
+static_assert(kQuickExit == CURLOPT_QUICK_EXIT);
+#endif
+
 // What a read that libcurl ended with an error came to, as a player would put it.
 ReadFailure FailureOf(CURLcode result) {
     switch (result) {
@@ -167,6 +175,12 @@ HttpAnswer CurlHttp::read(const std::string& url) {
     option(CURLOPT_HEADERFUNCTION, ReadHeader);
     option(CURLOPT_HEADERDATA, &answer);
     if (!set) return Failed(ReadFailure::Other);
+    // libcurl looks names up on a thread of its own; without this, ending a read whose
+    // lookup hangs (a dead name server, a captive portal) waits for the lookup, well past
+    // the deadline, and so would the program's exit. A libcurl older than 7.87 does not know
+    // the option and keeps waiting: the read still works.
+    if (const CURLcode quick = curl->easy_setopt(easy.get(), kQuickExit, 1L); quick != CURLE_OK && quick != CURLE_UNKNOWN_OPTION)
+        return Failed(ReadFailure::Other);
 
     // The read runs in a multi handle of its own, so that abortReads can wake it at once.
     std::unique_ptr<CURLM, decltype(curl->multi_cleanup)> multi(curl->multi_init(), curl->multi_cleanup);
@@ -177,7 +191,13 @@ HttpAnswer CurlHttp::read(const std::string& url) {
         reading_.insert(multi.get());
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    // libcurl's own time-out covers the lookup too; this bound holds whatever it does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds) + kDeadlineSlack;
     for (int running = 1; !aborted_;) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         if (curl->multi_perform(multi.get(), &running) != CURLM_OK) break;
         if (!running) {
             int left = 0;

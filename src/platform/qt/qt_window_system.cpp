@@ -254,7 +254,9 @@ void QtWindowSystem::build(Window window) {
     OpenWindow& open = open_[window];
     open.widget = top;
     ++alive_;
-    QObject::connect(top, &QObject::destroyed, [this, window, top] { windowDestroyed(window, top); });
+    // Within the window system's life only: a window that goes after it (a closed one whose
+    // deletion was still pending) reports to nobody.
+    QObject::connect(top, &QObject::destroyed, wakeTarget_.get(), [this, window, top] { windowDestroyed(window, top); });
 
     auto name = [](const ControlLayout& c) { return std::string(c.name); };
     for (const ControlLayout* entry : BuildingOrder(l)) {

@@ -74,6 +74,7 @@ private:
     QString lastFolder_;  // the folder last chosen, where browsing starts next time
     // Finished background work is handed to the user-interface thread as a queued call on
     // this object; declared before the work, so it outlives the workers being waited for.
+    // It is also the context of the windows' `destroyed` connections, which go with it.
     std::unique_ptr<QObject> wakeTarget_;
     BackgroundWork background_;
 };

@@ -27,6 +27,9 @@ namespace {
 // Posted to a closed window: destroy it once no handler runs.
 constexpr UINT kDestroyMessage = WM_APP + 1;
 constexpr UINT kWorkDoneMessage = WM_APP + 2;
+// The message-only window's timer that delivers finished works whose wake-up was lost.
+constexpr UINT_PTR kRedeliverTimer = 1;
+constexpr UINT kRedeliverMs = 500;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
 constexpr wchar_t kWindowSystemProperty[] = L"Zonvex.WindowSystem";
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
@@ -70,7 +73,7 @@ HWND CreateWorkWindow(WNDPROC proc, void* self) {
 Win32WindowSystem::Win32WindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch)
     : layouts_(layouts),
       dispatch_(std::move(dispatch)),
-      background_([this] { PostMessageW(workWindow_, kWorkDoneMessage, 0, 0); }) {
+      background_([this] { postWake_.load()(workWindow_, kWorkDoneMessage, 0, 0); }) {
     workWindow_ = CreateWorkWindow(&WorkWindowProc, this);
     RegisterWindowClass(&WindowProc);
     HDC screen = GetDC(nullptr);
@@ -372,7 +375,12 @@ std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {
 bool Win32WindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,
                                         std::function<void()> apply) {
     if (!control.empty()) RequireControl(layout(window), control);
-    return isOpen(window) && background_.start(window, control, std::move(work), std::move(apply));
+    if (!isOpen(window) || !background_.start(window, control, std::move(work), std::move(apply))) return false;
+    // A wake-up that cannot be posted (a full message queue) would leave the work undelivered
+    // and its owner busy for ever: while works are outstanding, a timer delivers what has
+    // finished.
+    SetTimer(workWindow_, kRedeliverTimer, kRedeliverMs, nullptr);
+    return true;
 }
 
 void Win32WindowSystem::fatal(const Text& text) {
@@ -455,8 +463,9 @@ LRESULT CALLBACK Win32WindowSystem::WindowProc(HWND hwnd, UINT message, WPARAM w
 
 LRESULT CALLBACK Win32WindowSystem::WorkWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     auto* self = static_cast<Win32WindowSystem*>(CreatorOf(hwnd, message, l));
-    if (message == kWorkDoneMessage && self) {
+    if (self && (message == kWorkDoneMessage || (message == WM_TIMER && w == kRedeliverTimer))) {
         self->runHandler([self] { self->background_.deliver(); });
+        if (!self->background_.outstanding()) KillTimer(hwnd, kRedeliverTimer);
         return 0;
     }
     return DefWindowProcW(hwnd, message, w, l);

@@ -5,6 +5,7 @@
 // tests recognise them. Every coordinate of the layouts is scaled to the display's DPI.
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,10 @@ public:
     HCURSOR pointer() const { return pointer_; }
     // Layout pixels to device pixels.
     int scale(int pixels) const;
+    // How a worker wakes the user-interface thread once its work is done (PostMessageW by
+    // default); tests give one that fails. Set before any work is started.
+    using PostWake = BOOL(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+    void setWakePoster(PostWake post) { postWake_ = post; }
 
 private:
     struct Control {
@@ -121,6 +126,7 @@ private:
     // A message-only window that finished background work is posted to: message boxes'
     // own loops dispatch it too, which a message to the thread alone would not get.
     HWND workWindow_ = nullptr;
+    std::atomic<PostWake> postWake_ = &PostMessageW;
     BackgroundWork background_;
 };
 

@@ -5,6 +5,7 @@
 // on the machine's ANSI code page.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,7 +99,10 @@ public:
 
 // Reads pages with WinHTTP, from the server every time (no cache), over http and https only,
 // redirects included (at most 5). A read that cannot connect, send or receive within 5 s,
-// or whose body grows beyond 16 MiB, fails and gives the empty body. After a page's first
+// or whose body grows beyond 16 MiB, fails and gives the empty body, and says why as the
+// Linux reader does (no answer, refused, timed out, an error status, too large). Each read
+// runs on a thread of its own, which the caller stops waiting for at the deadline; at most
+// a few such threads are left behind at once. After a page's first
 // whole answer that carried an ETag or Last-Modified, each read of that address asks with
 // If-None-Match and If-Modified-Since, and a 304 gives that answer's body again. Reads go
 // through the player's proxy. Safe to call from several threads at once.
@@ -122,15 +126,24 @@ public:
     static constexpr int kTimeoutMs = 5000;
     static constexpr std::size_t kMaxBody = 16u << 20;
     static constexpr int kMaxRedirects = 5;
+    // Reads whose caller stopped waiting (at the deadline or an abort) but whose thread still
+    // waits on something: while this many are left, a read fails at once (NoAnswer) and
+    // starts no thread.
+    static constexpr int kMaxAbandonedReads = 4;
+    // How many such reads are left now.
+    int abandonedReads() const;
+
+    struct Answer;
 
 private:
-    struct Answer;
+    struct Threads;
     struct Read;
-    static std::optional<Answer> ReadOnce(const std::string& url, const std::wstring& headers, ProxySource proxy);
+    static Answer ReadOnce(const std::string& url, const std::wstring& headers, ProxySource proxy);
 
     ProxySource proxy_;
     void* aborted_;  // an event, set once
     ConditionalReads conditionalReads_;
+    std::shared_ptr<Threads> threads_;
 };
 
 // Opens http and https addresses with the shell's "open"; anything else is not opened.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <system_error>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -154,6 +154,21 @@ std::optional<std::wstring> Header(HINTERNET request, DWORD which) {
     return value;
 }
 
+// What a WinHTTP call that failed came to, as a player would put it (as the Linux reader
+// says it of libcurl's errors).
+ReadFailure FailureOf(DWORD error) {
+    switch (error) {
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+            return ReadFailure::NoAnswer;
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+            return ReadFailure::Refused;
+        case ERROR_WINHTTP_TIMEOUT:
+            return ReadFailure::TimedOut;
+        default:
+            return ReadFailure::Other;
+    }
+}
+
 bool IsRedirect(DWORD status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 // Frees what WinHTTP hands out with GlobalFree.
@@ -169,7 +184,7 @@ struct GlobalText {
 struct Proxy {
     std::wstring name, bypass;
 };
-std::optional<Proxy> UserProxy(const std::wstring& url) {
+std::optional<Proxy> UserProxy(const std::wstring& url, int timeoutMs) {
     const WinHttp& api = WinHttp::Get();
     WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
     if (!api.WinHttpGetIEProxyConfigForCurrentUser(&settings)) return std::nullopt;
@@ -177,6 +192,11 @@ std::optional<Proxy> UserProxy(const std::wstring& url) {
     if (autoConfigUrl.text) {
         InternetHandle lookup(api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                               WINHTTP_NO_PROXY_BYPASS, 0));
+        // Windows fetches the script with the session's time-outs: the read's own, not
+        // WinHTTP's defaults (half a minute for each wait). Wine keeps its defaults whatever
+        // is set, so a script that trickles in holds its thread there: the reader bounds how
+        // many such threads it leaves behind.
+        if (lookup.h) api.WinHttpSetTimeouts(lookup.h, 0, timeoutMs, timeoutMs, timeoutMs);
         WINHTTP_AUTOPROXY_OPTIONS options{};
         options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
         options.lpszAutoConfigUrl = autoConfigUrl.text;
@@ -205,14 +225,14 @@ bool SystemFindsTheProxy() {
 }
 
 // A session that goes through the player's proxy, if any.
-HINTERNET OpenSession(WinHttpReader::ProxySource source, const std::wstring& url) {
+HINTERNET OpenSession(WinHttpReader::ProxySource source, const std::wstring& url, int timeoutMs) {
     const WinHttp& api = WinHttp::Get();
     if (source == WinHttpReader::ProxySource::System && SystemFindsTheProxy()) {
         if (HINTERNET session = api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                                 WINHTTP_NO_PROXY_BYPASS, 0))
             return session;
     }
-    if (const std::optional<Proxy> proxy = UserProxy(url))
+    if (const std::optional<Proxy> proxy = UserProxy(url, timeoutMs))
         return api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy->name.c_str(),
                                proxy->bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : proxy->bypass.c_str(), 0);
     return api.WinHttpOpen(L"Zonvex", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
@@ -221,24 +241,45 @@ HINTERNET OpenSession(WinHttpReader::ProxySource source, const std::wstring& url
 }  // namespace
 
 // A whole answer: its status, its validators as received (in UTF-8; empty when missing),
-// its body.
+// its body; or why there is none.
 struct WinHttpReader::Answer {
+    std::optional<ReadFailure> failure;
     DWORD status = 0;
     std::string etag, lastModified;
     std::string body;
 };
 
+namespace {
+
+WinHttpReader::Answer FailedWith(ReadFailure failure) {
+    WinHttpReader::Answer answer;
+    answer.failure = failure;
+    return answer;
+}
+
+// A WinHTTP call that failed, as GetLastError says.
+WinHttpReader::Answer FailedCall() { return FailedWith(FailureOf(GetLastError())); }
+
+}  // namespace
+
+// What the reader shares with the threads its reads run on, which may outlive it.
+struct WinHttpReader::Threads {
+    std::mutex mutex;
+    int abandoned = 0;  // reads no one waits for any more whose thread still runs
+};
+
 // One read, on a thread of its own, so that the caller can stop waiting for it at once.
 struct WinHttpReader::Read {
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::optional<Answer> answer;
+    Answer answer;                              // written before `done` is set
+    bool ended = false, abandoned = false;      // guarded by Threads::mutex
     ~Read() {
         if (done) CloseHandle(done);
     }
 };
 
 WinHttpReader::WinHttpReader(ProxySource proxy)
-    : proxy_(proxy), aborted_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    : proxy_(proxy), aborted_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), threads_(std::make_shared<Threads>()) {}
 
 WinHttpReader::~WinHttpReader() {
     if (aborted_) CloseHandle(aborted_);
@@ -246,9 +287,20 @@ WinHttpReader::~WinHttpReader() {
 
 void WinHttpReader::abortReads() { SetEvent(aborted_); }
 
+int WinHttpReader::abandonedReads() const {
+    std::lock_guard lock(threads_->mutex);
+    return threads_->abandoned;
+}
+
 HttpAnswer WinHttpReader::read(const std::string& url) {
     const HttpAnswer failed{{}, ReadFailure::Other, 0};
     if (!aborted_ || WaitForSingleObject(aborted_, 0) == WAIT_OBJECT_0) return failed;
+    {
+        // Reads left behind still wait on something that does not answer (a name server, a
+        // proxy script): another would only wait beside them, and take another thread.
+        std::lock_guard lock(threads_->mutex);
+        if (threads_->abandoned >= kMaxAbandonedReads) return {{}, ReadFailure::NoAnswer, 0};
+    }
     const ConditionalReads::Read conditional = conditionalReads_.start(url);
     std::wstring headers;
     for (const std::string& line : conditional.headers()) headers += (headers.empty() ? L"" : L"\r\n") + FromUtf8(line);
@@ -258,19 +310,33 @@ HttpAnswer WinHttpReader::read(const std::string& url) {
     const auto read = std::make_shared<Read>();
     if (!read->done) return failed;
     try {
-        std::thread([read, url, headers, proxy = proxy_] {
+        std::thread([read, threads = threads_, url, headers, proxy = proxy_] {
             read->answer = ReadOnce(url, headers, proxy);
+            {
+                std::lock_guard lock(threads->mutex);
+                read->ended = true;
+                if (read->abandoned) --threads->abandoned;
+            }
             SetEvent(read->done);
         }).detach();
-    } catch (const std::system_error&) {
-        return failed;
+    } catch (...) {
+        return failed;  // no thread could be started
     }
     // The read keeps its own deadline but for the name lookup (see ReadOnce), so the wait is
     // bounded by the same time.
     const HANDLE waits[] = {aborted_, read->done};  // an abort wins over a read ending at that moment
-    if (WaitForMultipleObjects(2, waits, FALSE, kTimeoutMs) != WAIT_OBJECT_0 + 1 || !read->answer) return failed;
+    const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, kTimeoutMs);
+    if (waited != WAIT_OBJECT_0 + 1) {
+        std::lock_guard lock(threads_->mutex);
+        if (!read->ended) {
+            read->abandoned = true;
+            ++threads_->abandoned;
+        }
+        return {{}, waited == WAIT_TIMEOUT ? ReadFailure::TimedOut : ReadFailure::Other, 0};
+    }
 
-    Answer& answer = *read->answer;
+    Answer& answer = read->answer;
+    if (answer.failure) return {{}, answer.failure, 0};
     const int status = static_cast<int>(answer.status);
     // An error page is no page: what it says is the server's, not the maker's.
     if (status >= 400) return {{}, ReadFailure::HttpError, status};
@@ -278,10 +344,9 @@ HttpAnswer WinHttpReader::read(const std::string& url) {
             std::nullopt, status};
 }
 
-std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& url, const std::wstring& headers,
-                                                             ProxySource proxy) {
+WinHttpReader::Answer WinHttpReader::ReadOnce(const std::string& url, const std::wstring& headers, ProxySource proxy) {
     const WinHttp& api = WinHttp::Get();
-    if (!api.loaded) return std::nullopt;
+    if (!api.loaded) return FailedWith(ReadFailure::Other);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     // Each wait is given only what is left of the whole read's time, so a server that
     // trickles its page out is given up on as surely as one that never answers.
@@ -290,18 +355,18 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
         return ms > 0 ? static_cast<int>(ms) : 0;
     };
     std::wstring current = FromUtf8(url);
-    InternetHandle session(OpenSession(proxy, current));
-    if (!session.h) return std::nullopt;
+    InternetHandle session(OpenSession(proxy, current, kTimeoutMs));
+    if (!session.h) return FailedCall();
 
     for (int redirects = 0;; ++redirects) {
         const std::optional<Address> address = Crack(current);
-        if (!address) return std::nullopt;
+        if (!address) return FailedWith(ReadFailure::Other);
         InternetHandle connection(api.WinHttpConnect(session.h, address->host.c_str(), address->port, 0));
-        if (!connection.h) return std::nullopt;
+        if (!connection.h) return FailedCall();
         InternetHandle request(api.WinHttpOpenRequest(connection.h, L"GET", address->pathAndQuery.c_str(), nullptr,
                                                       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                                       WINHTTP_FLAG_REFRESH | (address->secure ? WINHTTP_FLAG_SECURE : 0)));
-        if (!request.h) return std::nullopt;
+        if (!request.h) return FailedCall();
         // Redirects are followed here, one by one, so that each target's scheme is checked
         // and they are counted.
         DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
@@ -312,6 +377,7 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
             // system's pool, which under Wine costs a megabyte for each read; the caller's wait
             // keeps the lookup's time instead. Waiting for the response's head has a time-out
             // of its own.
+            if (ms == 0) SetLastError(ERROR_WINHTTP_TIMEOUT);
             return ms > 0 && api.WinHttpSetTimeouts(request.h, 0, ms, ms, ms) &&
                    api.WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
         };
@@ -319,7 +385,7 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
             !api.WinHttpSendRequest(request.h, headers.c_str(), static_cast<DWORD>(headers.size()),
                                     WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
             !timeouts() || !api.WinHttpReceiveResponse(request.h, nullptr))
-            return std::nullopt;
+            return FailedCall();
 
         Answer answer;
         DWORD size = sizeof answer.status;
@@ -327,7 +393,7 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
                                 WINHTTP_HEADER_NAME_BY_INDEX, &answer.status, &size, WINHTTP_NO_HEADER_INDEX);
         if (IsRedirect(answer.status)) {
             if (const auto location = Header(request.h, WINHTTP_QUERY_LOCATION)) {
-                if (redirects == kMaxRedirects) return std::nullopt;
+                if (redirects == kMaxRedirects) return FailedWith(ReadFailure::Other);
                 current = Resolve(current, *address, *location);
                 continue;
             }
@@ -347,16 +413,16 @@ std::optional<WinHttpReader::Answer> WinHttpReader::ReadOnce(const std::string& 
         if (api.WinHttpQueryHeaders(request.h, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
                                     WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) &&
             length > kMaxBody)
-            return std::nullopt;
+            return FailedWith(ReadFailure::TooLarge);
         for (;;) {
             DWORD available = 0;
-            if (!timeouts() || !api.WinHttpQueryDataAvailable(request.h, &available)) return std::nullopt;
+            if (!timeouts() || !api.WinHttpQueryDataAvailable(request.h, &available)) return FailedCall();
             if (available == 0) return answer;
-            if (available > kMaxBody - answer.body.size()) return std::nullopt;
+            if (available > kMaxBody - answer.body.size()) return FailedWith(ReadFailure::TooLarge);
             const size_t at = answer.body.size();
             answer.body.resize(at + available);
             DWORD read = 0;
-            if (!api.WinHttpReadData(request.h, answer.body.data() + at, available, &read)) return std::nullopt;
+            if (!api.WinHttpReadData(request.h, answer.body.data() + at, available, &read)) return FailedCall();
             answer.body.resize(at + read);
         }
     }
