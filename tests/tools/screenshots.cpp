@@ -126,6 +126,16 @@ int main(int argc, char** argv) {
         openMain(dir);
         save(Window::Main, names[static_cast<int>(zone)]);
     }
-    std::printf("wrote %d windows, %d message boxes and the skins to %s\n", 10, boxes, argv[1]);
+    // MainWindow with the pages out of reach: the announcement box says why, the labels too.
+    for (const char* page : {kVersionsPage, kBulletinPage}) t.http.failures[page] = ReadFailure::Refused;
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
+    t.ui.open(Window::Start);
+    t.ui.close(Window::Main);
+    WaitFor([&] { return !t.ui.isOpen(Window::Main); });
+    openMain("C:\\游戏\\穿越火线");
+    Dispatch(t.program, Window::Main, main_window::kRefreshTimer, Event::Tick);
+    WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone1Recommendation) == "获取失败"; });
+    save(Window::Main, "main-unread");
+    std::printf("wrote %d windows, %d message boxes and the skins to %s\n", 11, boxes, argv[1]);
     return 0;
 }
