@@ -3,8 +3,8 @@
 // Where things lie in a client installation. A path is the installation folder followed by
 // one of these suffixes: plain concatenation, no separator added, no normalisation (the
 // platform's file names are case-insensitive). Kept beside the platform's interfaces, below
-// the Part code, because a platform needs them too: on Linux the registry prefers the
-// prefix whose value names an installation.
+// the code of the program's behaviour, because a platform needs them too: on Linux the
+// registry prefers the prefix whose value names an installation.
 #include <string_view>
 
 namespace zonvex {

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window_system.h"
 #include "text/text.h"
 
 namespace zonvex {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What handlers may do to windows, and the data a window is built from. Layouts and event
-// bindings are tables; a backend (Qt, or the fake one of the tests) builds windows from
-// them and reports events through one dispatcher.
+// bindings are tables; a backend (Qt on Linux, Win32 on Windows, or the fake one of the
+// tests) builds windows from them and reports events through one dispatcher.
 #include <functional>
 #include <optional>
 #include <span>
