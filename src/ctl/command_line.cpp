@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ctl/command_line.h"
+
+#include <array>
+
+#include "ctl/nearest_name.h"
+
+namespace zonvex::ctl {
+
+namespace {
+
+// The help around the table of commands.
+constexpr std::string_view kHelpStart = R"(用法：zonvexctl [--json] 命令 [参数]
+
+不开窗口完成 Zonvex 的转换工作，供脚本和游戏管理器（如 Lutris 的启动前脚本）使用。
+
+命令：
+)";
+constexpr std::string_view kHelpEnd = R"(
+目录可以是 Windows 路径（如 C:\游戏\穿越火线）或 Linux 路径；
+不给目录时使用 find 找到的第一个客户端（设置了 WINEPREFIX 时先找那里）。
+
+选项：
+  --json      在标准输出上输出一个 JSON 对象
+  --help      显示本帮助
+  --version   显示程序版本
+
+退出码：0 完成；1 文件无法写入（客户端没有任何改动）；2 用法错误；
+3 那里没有客户端；4 无法读取页面，或页面上没有该区的推荐版本；
+5 该区现在不能转换（停服或不可还原）；6 已转换，但登录器没能启动。
+每次转换都在 $XDG_STATE_HOME/zonvex/zonvexctl.log 追加一行记录。
+)";
+
+constexpr Command kCommands[] = {
+    {"status", "status [目录]", "显示客户端的目录、所在的区和版本号", 1, CommandId::Status},
+    {"switch", "switch 区 [--version 版本号] [--launch] [目录]",
+     "把客户端转换到该区：test1、test2、test3 或 live\n"
+     "（也可写 体验服一区、体验服二区、体验服三区、正服）。\n"
+     "不给版本号时使用版本推荐页面上该区的推荐版本；\n"
+     "--launch 在转换后启动登录器 QQLogin.exe",
+     2, CommandId::Switch},
+    {"versions", "versions", "显示版本推荐页面上四个区的推荐版本", 0, CommandId::Versions},
+    {"links", "links", "显示公告页面上的手动补丁和九个下载地址", 0, CommandId::Links},
+    {"find", "find", "列出能找到的客户端：注册表记录的和正在运行的", 0, CommandId::Find},
+};
+
+// The names a mistyped command or zone is compared with (DidYouMean).
+constexpr auto kCommandNames = [] {
+    std::array<std::string_view, std::size(kCommands)> names{};
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kCommands[i].name;
+    return names;
+}();
+constexpr auto kZoneKeys = [] {
+    std::array<std::string_view, std::size(kZoneNames)> keys{};
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = kZoneNames[i].key;
+    return keys;
+}();
+
+const Command* CommandNamed(std::string_view name) {
+    for (const Command& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+// Each command's summary beside its usage, or below a usage too long for that (a Chinese
+// character is two bytes and two columns wide).
+Text HelpText() {
+    constexpr size_t kSummaryColumn = 22;
+    const Text indent(kSummaryColumn, ' ');
+    Text help(kHelpStart);
+    for (const Command& c : kCommands) {
+        const Text usage = "  " + Text(c.usage);
+        help += usage + (usage.size() < kSummaryColumn ? Text(kSummaryColumn - usage.size(), ' ') : "\n" + indent);
+        std::string_view summary = c.summary;
+        for (size_t end; (end = summary.find('\n')) != std::string_view::npos; summary.remove_prefix(end + 1))
+            help += Text(summary.substr(0, end)) + "\n" + indent;
+        help += Text(summary) + "\n";
+    }
+    return help + Text(kHelpEnd);
+}
+
+Invocation Parse(std::span<const std::string> args) {
+    Invocation in;
+    auto wrong = [&in](const Text& what) {
+        if (!in.wrong) in.wrong = Usage(what);
+    };
+    std::string command;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            (command.empty() ? command : in.operands.emplace_back()) = a;
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--json") {
+            in.json = true;
+        } else if (a == "--help" || a == "-h") {
+            in.help = true;
+        } else if (a == "--launch") {
+            in.launch = true;
+        } else if (command == "switch" && a.starts_with("--version=")) {
+            in.clientVersion = a.substr(a.find('=') + 1);
+        } else if (command == "switch" && a == "--version") {
+            if (i + 1 < args.size()) in.clientVersion = args[++i];
+            else wrong("--version 后面缺少版本号");
+        } else if (a == "--version") {
+            in.programVersion = true;
+        } else {
+            wrong("未知的选项 " + Utf8ToGbk(a));
+        }
+    }
+    // Asked for help or for the version, the rest of the line does not matter.
+    if (in.help || in.programVersion) return in;
+    in.command = CommandNamed(command);
+    if (command.empty()) wrong("缺少命令");
+    else if (!in.command) wrong("未知的命令 " + Utf8ToGbk(command) + DidYouMean(command, kCommandNames));
+    else if (in.operands.size() > in.command->maxOperands)
+        wrong("多余的参数 " + Utf8ToGbk(in.operands[in.command->maxOperands]));
+    else if (command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
+    else if (command == "switch" && !ParseZone(in.operands[0]))
+        wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + DidYouMean(in.operands[0], kZoneKeys));
+    if (in.launch && command != "switch") wrong("--launch 只用于 switch");
+    if (in.clientVersion && in.clientVersion->empty()) wrong("版本号是空的");
+    return in;
+}
+
+}  // namespace zonvex::ctl
