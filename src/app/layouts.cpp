@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "bulletins/bulletins.h"
 #include "program/controls.h"
 
 namespace zonvex {
@@ -47,10 +48,10 @@ constexpr ControlLayout kMainControls[] = {
     {M::kVersionHint, K::TransparentLabel, "请填写要转换的版本号，不会填写请直接点转换，将自动填写", 280, 56, 192, 32, {}, P::Default},
     {M::kRecommendationGroup, K::GroupBox, "推荐填写", 280, 88, 192, 120},
     {M::kRecommendationCaptions, K::TransparentLabel, "体验服一区：\r\n\r\n体验服二区：\r\n\r\n体验服三区：\r\n\r\n      正服：", 8, 24, 72, 88, M::kRecommendationGroup},
-    {M::kZone1Recommendation, K::TransparentLabel, "获取中....", 80, 16, 96, 32, M::kRecommendationGroup},
-    {M::kZone2Recommendation, K::TransparentLabel, "获取中....", 80, 40, 96, 32, M::kRecommendationGroup},
-    {M::kZone3Recommendation, K::TransparentLabel, "获取中....", 80, 64, 96, 32, M::kRecommendationGroup},
-    {M::kLiveRecommendation, K::TransparentLabel, "获取中....", 80, 88, 96, 32, M::kRecommendationGroup},
+    {M::kZone1Recommendation, K::TransparentLabel, kFetching, 80, 16, 96, 32, M::kRecommendationGroup},
+    {M::kZone2Recommendation, K::TransparentLabel, kFetching, 80, 40, 96, 32, M::kRecommendationGroup},
+    {M::kZone3Recommendation, K::TransparentLabel, kFetching, 80, 64, 96, 32, M::kRecommendationGroup},
+    {M::kLiveRecommendation, K::TransparentLabel, kFetching, 80, 88, 96, 32, M::kRecommendationGroup},
     {M::kZone1Button, K::Button, "转换到体验服一区", 8, 112, 104, 40},
     {M::kZone2Button, K::Button, "转换到体验服二区", 160, 112, 104, 40},
     {M::kZone3Button, K::Button, "转换到体验服三区", 8, 168, 104, 40},
