@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_config/client_status.h"
 
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "program/version_data_document.h"
 #include "text/extract.h"
 

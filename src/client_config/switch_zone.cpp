@@ -2,7 +2,7 @@
 #include "client_config/switch_zone.h"
 
 #include "client_config/detection.h"
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "program/controls.h"
 
 namespace zonvex {

@@ -2,7 +2,7 @@
 #include "client_config/switching.h"
 
 #include "client_config/stamp.h"
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "program/version_data_document.h"
 
 namespace zonvex {
@@ -45,7 +45,7 @@ ReplaceResult WriteZoneFiles(FileSystem& files, const Text& clientDir, ZoneProfi
 }
 
 SwitchResult SwitchInstallation(FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version) {
-    if (!files.exists(clientDir + Text(kMainExecutableSuffix))) return {SwitchOutcome::NoInstallation, std::nullopt};
+    if (!IsInstallation(files, clientDir)) return {SwitchOutcome::NoInstallation, std::nullopt};
     ReplaceResult written = WriteZoneFiles(files, clientDir, zone, version);
     if (!written) return {SwitchOutcome::NotWritten, std::move(written.failure)};
     return {SwitchOutcome::Switched, std::nullopt};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_location/client_directory.h"
 
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "program/controls.h"
 
 namespace zonvex {
@@ -9,19 +9,14 @@ namespace zonvex {
 namespace {
 
 constexpr std::string_view kBrowsePrompt = "请选择CF安装目录 务必正确选择";
-constexpr std::string_view kRegistryKey = "Software\\Tencent\\CrossFire";
-constexpr std::string_view kRegistryValue = "install";
 constexpr std::string_view kRegistryFallback = "自动搜索失败，请手动选择";
 constexpr std::string_view kSnapshotFailed = "创建进程快照失败";
-
-// The running client's path without "rude\Client.exe": its folder keeps the trailing backslash.
-constexpr std::string_view kRunningClientPathSuffix = kRunningClientSuffix.substr(1);
 
 }  // namespace
 
 void OnClientDirChanged(Program& p) {
     Text folder = p.ui.text(Window::Start, start_window::kClientDirField);
-    if (!p.platform.files.exists(folder + Text(kMainExecutableSuffix))) return;
+    if (!IsInstallation(p.platform.files, folder)) return;
     p.state.ClientDir = folder;
     p.ui.open(Window::Main);
     p.ui.close(Window::Start);
@@ -35,7 +30,7 @@ void OnBrowseForClientDir(Program& p) {
 void OnRegistryLookup(Program& p) {
     Text value = p.platform.registry.currentUserString(Text(kRegistryKey), Text(kRegistryValue))
                      .value_or(Text(kRegistryFallback));
-    p.ui.setText(Window::Start, start_window::kClientDirField, RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix));
+    p.ui.setText(Window::Start, start_window::kClientDirField, FolderOfClientImage(value));
 }
 
 void OnRunningClientSearch(Program& p) {
@@ -46,7 +41,7 @@ void OnRunningClientSearch(Program& p) {
     }
     const std::optional<Text> path = RunningProcessPath(p.platform.processes, *snapshot, Text(kRunningClientName));
     if (!path) return;
-    p.ui.setText(Window::Start, start_window::kClientDirField, RemoveAllIgnoringAsciiCase(*path, kRunningClientPathSuffix));
+    p.ui.setText(Window::Start, start_window::kClientDirField, FolderOfClientImage(*path, FolderEnd::KeepSeparator));
 }
 
 std::optional<Text> RunningProcessPath(const ProcessList& processes, const std::vector<ProcessEntry>& snapshot,

@@ -7,7 +7,7 @@
 #include "bulletins/pages.h"
 #include "client_config/switching.h"
 #include "ctl/switch_log.h"
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "platform/linux/linux_platform.h"
 #include "text/printable.h"
 
@@ -178,7 +178,7 @@ private:
             return found.front().folder;
         }
         Text folder = Utf8ToGbk(*given);
-        if (!services_.files.exists(folder + Text(kMainExecutableSuffix))) {
+        if (!IsInstallation(services_.files, folder)) {
             // A Wine prefix given, or a Windows path of another prefix (GuessFolder).
             const FolderGuess guess = services_.guessFolder ? services_.guessFolder(folder) : FolderGuess{};
             if (!guess.folder)

@@ -1,40 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/installations.h"
 
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "platform/linux/linux_platform.h"
 
 namespace zonvex {
-
-namespace {
-
-constexpr std::string_view kRegistryKey = "Software\\Tencent\\CrossFire";
-constexpr std::string_view kRegistryValue = "install";
-
-// Two texts name the same folder when they differ only in separators or ASCII letter case,
-// as Windows and Wine see it.
-Text FolderKey(const Text& folder) {
-    Text key;
-    for (char c : folder) {
-        if (c == '/') c = '\\';
-        if (c == '\\' && !key.empty() && key.back() == '\\') continue;
-        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    while (key.size() > 1 && key.back() == '\\') key.pop_back();
-    return key;
-}
-
-}  // namespace
 
 std::vector<Installation> InstallationsSeen(std::span<const ClientSighting> sightings, const FileSystem& files,
                                             const linux_platform::Environment& environment) {
     std::vector<Installation> found;
     for (const ClientSighting& s : sightings) {
-        Text folder = RemoveAllIgnoringAsciiCase(UpToFirstZero(s.image), kRunningClientSuffix);
-        if (folder.empty() || !files.exists(folder + Text(kMainExecutableSuffix))) continue;
+        Text folder = FolderOfClientImage(UpToFirstZero(s.image));
+        if (folder.empty() || !IsInstallation(files, folder)) continue;
         if (!environment.trusts(linux_platform::HostPath(folder, environment.ownPrefix()))) continue;
         bool known = false;
-        for (const Installation& i : found) known |= FolderKey(i.folder) == FolderKey(folder);
+        for (const Installation& i : found) known |= PathKey(i.folder) == PathKey(folder);
         if (!known) found.push_back({std::move(folder), s.prefix, s.source});
     }
     return found;
@@ -76,7 +56,7 @@ FolderGuess GuessFolder(const Text& given, const linux_platform::Environment& en
     for (const WinePrefixEntry& prefix : KnownWinePrefixes(environment)) {
         if (Canonical(prefix.path) == Canonical(own)) continue;  // looked in already
         const std::string folder = Canonical(HostPath(given, prefix.path));
-        if (Files(prefix.path).exists(given + Text(kMainExecutableSuffix)) && environment.trusts(folder)) {
+        if (IsInstallation(Files(prefix.path), given) && environment.trusts(folder)) {
             holding.push_back(prefix.path);
             folders.push_back(folder);
         }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
 

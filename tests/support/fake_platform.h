@@ -9,23 +9,14 @@
 
 #include "app/bindings.h"
 #include "app/layouts.h"
+#include "installation/installation.h"
 #include "program/program.h"
 #include "support/fake_window_system.h"
 
 namespace zonvex::testing {
 
-// Paths compare as Windows compares them: either separator, repeated separators and ASCII
-// letter case do not matter.
-inline std::string PathKey(const Text& path) {
-    std::string key;
-    for (char c : path) {
-        if (c == '/') c = '\\';
-        if (c == '\\' && !key.empty() && key.back() == '\\') continue;
-        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    while (key.size() > 1 && key.back() == '\\') key.pop_back();
-    return key;
-}
+// Paths compare as Windows compares them (PathKey).
+using zonvex::PathKey;
 
 class FakeFiles final : public FileSystem {
 public:

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "client_config/stamp.h"
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "program/controls.h"
 #include "skin/skin.h"
 #include "support/qt_helpers.h"

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "platform/linux/espeak_voice.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/qt/qt_window_system.h"
@@ -39,9 +39,8 @@ struct Host::Impl {
           // the player's own.
           registry(environment,
                    [this](const Text& value) {
-                       const Text folder = RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix);
-                       return files.exists(folder + Text(kMainExecutableSuffix)) &&
-                              environment.trusts(HostPath(folder, prefix));
+                       const Text folder = FolderOfClientImage(value);
+                       return IsInstallation(files, folder) && environment.trusts(HostPath(folder, prefix));
                    }),
           processes(prefix),
           starter(environment),

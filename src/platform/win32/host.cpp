@@ -5,7 +5,7 @@
 #include <objbase.h>
 #include <ole2.h>
 
-#include "platform/install_paths.h"
+#include "installation/installation.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/windows_platform.h"
 
@@ -48,8 +48,7 @@ struct ThreadSetUp {
 struct Host::Impl {
     Impl(std::span<const WindowLayout> layouts, Dispatcher dispatch)
         : registry([this](const Text& value) {
-              // A value names an installation when its folder holds the main executable.
-              return files.exists(RemoveAllIgnoringAsciiCase(value, kRunningClientSuffix) + Text(kMainExecutableSuffix));
+              return IsInstallation(files, FolderOfClientImage(value));
           }),
           platform{files, registry, processes, http, shell, starter, voice, skin},
           ui(layouts, std::move(dispatch)) {}
