@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;

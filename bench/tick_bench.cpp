@@ -5,7 +5,7 @@
 #include <iconv.h>
 
 #include "bulletins/bulletins.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
 #include "support/fake_platform.h"
 #include "support/page_server.h"
 #include "support/utf8.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/paths.h"
 
 namespace {
 

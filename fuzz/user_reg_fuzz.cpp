@@ -2,7 +2,7 @@
 // The registry reader on any file, looking up the client's value and expanding it with the
 // variables the same file defines (as system.reg and user.reg).
 #include "fuzz_input.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/wine_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace lp = zonvex::linux_platform;

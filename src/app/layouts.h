@@ -3,7 +3,7 @@
 // The three windows as data: title, place and every control.
 #include <span>
 
-#include "platform/window_system.h"
+#include "platform/interface/window_system.h"
 
 namespace zonvex {
 

@@ -3,7 +3,7 @@
 
 #include "app/bindings.h"
 #include "app/layouts.h"
-#include "platform/host.h"
+#include "platform/interface/host.h"
 
 namespace zonvex {
 

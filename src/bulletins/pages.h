@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/interface/platform.h"
 #include "text/text.h"
 
 namespace zonvex {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "client_config/zone_profiles.h"
-#include "platform/platform.h"
+#include "platform/interface/platform.h"
 #include "text/text.h"
 
 namespace zonvex {

@@ -8,7 +8,8 @@
 #include "client_config/switching.h"
 #include "ctl/switch_log.h"
 #include "installation/installation.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/wine_prefixes.h"
 #include "text/printable.h"
 
 namespace zonvex::ctl {

@@ -2,7 +2,9 @@
 #include "ctl/installations.h"
 
 #include "installation/installation.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
 
 namespace zonvex {
 

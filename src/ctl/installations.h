@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/linux/wine_prefixes.h"
-#include "platform/platform.h"
+#include "platform/interface/platform.h"
 
 namespace zonvex {
 

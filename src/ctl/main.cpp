@@ -3,7 +3,11 @@
 #include <iostream>
 
 #include "ctl/zonvexctl.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/shell_and_starter.h"
+#include "platform/linux/wine_prefixes.h"
 
 int main(int argc, char** argv) {
     using namespace zonvex;

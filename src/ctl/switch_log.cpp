@@ -3,7 +3,7 @@
 
 #include <time.h>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
 #include "text/printable.h"
 
 namespace zonvex::ctl {

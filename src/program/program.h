@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/window_system.h"
+#include "platform/interface/platform.h"
+#include "platform/interface/window_system.h"
 #include "text/text.h"
 
 namespace zonvex {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/message_box_text.h"
-#include "platform/window_layouts.h"
+#include "platform/window_common/message_box_text.h"
+#include "platform/window_common/window_layouts.h"
 #include "program/controls.h"
 #include "support/qt_helpers.h"
 #include "support/temp_dir.h"

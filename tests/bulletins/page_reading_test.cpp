@@ -3,7 +3,7 @@
 
 #include "bulletins/bulletins.h"
 #include "bulletins/sample_pages.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/page_server.h"

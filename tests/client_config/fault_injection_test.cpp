@@ -22,7 +22,8 @@
 
 #include "client_config/stamp.h"
 #include "client_config/switch_zone.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"

@@ -12,7 +12,12 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/processes.h"
+#include "platform/linux/shell_and_starter.h"
+#include "platform/linux/wine_registry.h"
+#include "platform/linux/wine_prefixes.h"
 #include "program/controls.h"
 #include "support/fake_home.h"
 #include "support/fake_platform.h"

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/background_work.h"
+#include "platform/window_common/background_work.h"
 #include "program/controls.h"
 
 namespace zonvex {

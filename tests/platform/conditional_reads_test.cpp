@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The conditional-read rule both HTTP readers follow, without a network: what each read
 // asks, and what each answer leaves kept.
-#include "platform/conditional_reads.h"
+#include "platform/services_common/conditional_reads.h"
 
 #include <gtest/gtest.h>
 

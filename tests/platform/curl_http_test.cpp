@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
 #include "support/page_server.h"
 
 namespace zonvex::linux_platform {

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
+#include "platform/linux/wine_prefixes.h"
 #include "support/page_server.h"
 
 namespace zonvex::linux_platform {

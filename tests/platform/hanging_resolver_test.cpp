@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
 
 namespace zonvex::linux_platform {
 namespace {

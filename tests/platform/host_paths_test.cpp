@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/label_text.h"
+#include "platform/window_common/label_text.h"
 
 namespace zonvex {
 namespace {

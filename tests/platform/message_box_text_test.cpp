@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/message_box_text.h"
+#include "platform/window_common/message_box_text.h"
 
 namespace zonvex {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
 #include "support/temp_dir.h"
 
 namespace zonvex::linux_platform {

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/shell_and_starter.h"
+#include "platform/linux/wine_registry.h"
 #include "platform/linux/wine_prefixes.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What is handed to the system's "open" action for a link text: the same rule on every system.
-#include "platform/web_address.h"
+#include "platform/services_common/web_address.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/skin_loader.h"
 #include "platform/qt/qt_window_system.h"
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "platform/required_control.h"
+#include "platform/window_common/required_control.h"
 
 namespace zonvex::testing {
 

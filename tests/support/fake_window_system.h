@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/background_work.h"
-#include "platform/window_system.h"
+#include "platform/window_common/background_work.h"
+#include "platform/interface/window_system.h"
 
 namespace zonvex::testing {
 

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "client_config/detection.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "client_config/switching.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
 
 using namespace zonvex;
 

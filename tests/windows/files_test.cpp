@@ -6,7 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/files.h"
+#include "platform/windows/text_boundary.h"
 #include "windows_test_support.h"
 
 namespace zonvex::windows_platform {

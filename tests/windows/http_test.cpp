@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "loopback_server.h"
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/winhttp_reader.h"
 
 namespace zonvex::windows_platform {
 namespace {

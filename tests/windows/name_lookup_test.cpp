@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/winhttp_reader.h"
 
 namespace zonvex::windows_platform {
 namespace {

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/processes.h"
+#include "platform/windows/shell_and_starter.h"
 #include "windows_test_support.h"
 
 namespace zonvex::windows_platform {

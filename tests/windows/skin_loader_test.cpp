@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/sapi_voice.h"
+#include "platform/windows/skin_loader.h"
 #include "windows_test_support.h"
 
 namespace zonvex::windows_platform {

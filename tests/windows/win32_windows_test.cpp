@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/layouts.h"
-#include "platform/control_look.h"
-#include "platform/window_layouts.h"
-#include "platform/win32/subclass.h"
+#include "platform/window_common/control_look.h"
+#include "platform/window_common/window_layouts.h"
+#include "platform/win32_drawing/subclass.h"
 #include "platform/win32/win32_window_system.h"
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/text_boundary.h"
 #include "program/controls.h"
 #include "windows/win32_test_helpers.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::testing {
 

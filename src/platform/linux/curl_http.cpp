@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
 #include "platform/linux/loaded_library.h"
 
 namespace zonvex::linux_platform {

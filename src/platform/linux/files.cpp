@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
 #include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {

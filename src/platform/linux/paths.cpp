@@ -5,7 +5,8 @@
 
 #include <cctype>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/processes.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {
 

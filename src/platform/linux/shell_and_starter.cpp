@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/linux/linux_platform.h"
-#include "platform/web_address.h"
+#include "platform/linux/shell_and_starter.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
+#include "platform/services_common/web_address.h"
 
 namespace zonvex::linux_platform {
 

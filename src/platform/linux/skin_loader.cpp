@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/skin_loader.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
 
 // Memory files that may hold code, where the system forbids it by default (Linux 6.3 on);
 // older kernels know no such flag and refuse it.

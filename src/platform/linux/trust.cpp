@@ -12,7 +12,7 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/paths.h"
 #include "platform/linux/wine_prefixes.h"
 #include "text/printable.h"
 

@@ -11,7 +11,8 @@
 
 #include "platform/linux/wine_prefixes.h"
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
 
 namespace zonvex::linux_platform {
 

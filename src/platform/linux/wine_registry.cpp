@@ -12,7 +12,10 @@
 // UTF-16 code unit in hex. Key and value names compare ignoring ASCII case.
 #include <cctype>
 
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/wine_registry.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {
 

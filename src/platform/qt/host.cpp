@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program on Linux: the Wine-convention services and the Qt window system.
-#include "platform/host.h"
+#include "platform/interface/host.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include "installation/installation.h"
 #include "platform/linux/espeak_voice.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/curl_http.h"
+#include "platform/linux/files.h"
+#include "platform/linux/paths.h"
+#include "platform/linux/processes.h"
+#include "platform/linux/shell_and_starter.h"
+#include "platform/linux/skin_loader.h"
+#include "platform/linux/wine_registry.h"
+#include "platform/linux/wine_prefixes.h"
 #include "platform/qt/qt_window_system.h"
 
 namespace zonvex {

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "platform/pictures.h"
+#include "platform/window_common/pictures.h"
 
 namespace zonvex::qt {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's own pictures (platform/pictures.h) as Qt takes them.
+// The program's own pictures (platform/window_common/pictures.h) as Qt takes them.
 #include <QCursor>
 #include <QPixmap>
 

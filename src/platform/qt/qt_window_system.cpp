@@ -24,12 +24,12 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/control_look.h"
-#include "platform/label_text.h"
-#include "platform/message_box_text.h"
+#include "platform/window_common/control_look.h"
+#include "platform/window_common/label_text.h"
+#include "platform/window_common/message_box_text.h"
 #include "platform/qt/pictures.h"
-#include "platform/required_control.h"
-#include "platform/window_layouts.h"
+#include "platform/window_common/required_control.h"
+#include "platform/window_common/window_layouts.h"
 
 namespace zonvex::qt {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/background_work.h"
-#include "platform/window_system.h"
+#include "platform/window_common/background_work.h"
+#include "platform/interface/window_system.h"
 
 class QObject;
 class QWidget;

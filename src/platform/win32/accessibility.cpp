@@ -3,7 +3,7 @@
 
 #include <oleacc.h>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/system_libraries.h"
 
 namespace zonvex::win32 {
 

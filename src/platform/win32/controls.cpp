@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/control_look.h"
+#include "platform/window_common/control_look.h"
 #include "platform/win32/accessibility.h"
-#include "platform/win32/drawing.h"
+#include "platform/win32_drawing/drawing.h"
 #include "platform/win32/label_lines.h"
 
 namespace zonvex::win32 {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/win32/subclass.h"
-#include "platform/window_system.h"
+#include "platform/win32_drawing/subclass.h"
+#include "platform/interface/window_system.h"
 
 namespace zonvex::win32 {
 

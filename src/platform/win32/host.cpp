@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program on Windows: the system's own services and the Win32 window system.
-#include "platform/host.h"
+#include "platform/interface/host.h"
 
 #include <objbase.h>
 #include <ole2.h>
 
 #include "installation/installation.h"
 #include "platform/win32/win32_window_system.h"
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/files.h"
+#include "platform/windows/processes.h"
+#include "platform/windows/registry.h"
+#include "platform/windows/sapi_voice.h"
+#include "platform/windows/shell_and_starter.h"
+#include "platform/windows/skin_loader.h"
+#include "platform/windows/text_boundary.h"
+#include "platform/windows/winhttp_reader.h"
 
 namespace zonvex {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's own pictures (platform/pictures.h) as Windows takes them.
+// The program's own pictures (platform/window_common/pictures.h) as Windows takes them.
 #include <windows.h>
 
-#include "platform/pictures.h"
+#include "platform/window_common/pictures.h"
 
 namespace zonvex::win32 {
 

@@ -8,14 +8,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/control_look.h"
-#include "platform/label_text.h"
-#include "platform/message_box_text.h"
-#include "platform/required_control.h"
+#include "platform/window_common/control_look.h"
+#include "platform/window_common/label_text.h"
+#include "platform/window_common/message_box_text.h"
+#include "platform/window_common/required_control.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/pictures.h"
-#include "platform/window_layouts.h"
-#include "platform/windows/windows_platform.h"
+#include "platform/window_common/window_layouts.h"
+#include "platform/windows/system_libraries.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::win32 {
 

@@ -14,10 +14,10 @@
 #include <span>
 #include <string>
 
-#include "platform/background_work.h"
+#include "platform/window_common/background_work.h"
 #include "platform/win32/accessibility.h"
 #include "platform/win32/controls.h"
-#include "platform/window_system.h"
+#include "platform/interface/window_system.h"
 
 namespace zonvex::win32 {
 

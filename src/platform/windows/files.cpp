@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/files.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 

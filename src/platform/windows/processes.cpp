@@ -2,7 +2,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/processes.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <windows.h>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/registry.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 

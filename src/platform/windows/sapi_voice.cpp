@@ -2,7 +2,8 @@
 #include <windows.h>
 #include <sapi.h>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/sapi_voice.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 

@@ -2,8 +2,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/web_address.h"
-#include "platform/windows/windows_platform.h"
+#include "platform/services_common/web_address.h"
+#include "platform/windows/shell_and_starter.h"
+#include "platform/windows/system_libraries.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 

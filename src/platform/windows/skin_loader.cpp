@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <windows.h>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/skin_loader.h"
+#include "platform/windows/files.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 

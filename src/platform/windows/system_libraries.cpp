@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/system_libraries.h"
 
 namespace zonvex::windows_platform {
 

@@ -2,7 +2,7 @@
 // GBK texts across the boundary of the W functions, and the program's own folders.
 #include <windows.h>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 

@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/windows/windows_platform.h"
+#include "platform/windows/winhttp_reader.h"
+#include "platform/windows/system_libraries.h"
 
 namespace zonvex::windows_platform {
 

@@ -12,7 +12,7 @@
 
 #include <span>
 
-#include "platform/control_look.h"
+#include "platform/window_common/control_look.h"
 #include "skin/format/color_shift.h"
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"

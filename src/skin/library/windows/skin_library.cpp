@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/control_look.h"
-#include "platform/win32/drawing.h"
-#include "platform/win32/subclass.h"
+#include "platform/window_common/control_look.h"
+#include "platform/win32_drawing/drawing.h"
+#include "platform/win32_drawing/subclass.h"
 #include "skin/format/color_shift.h"
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/web_address.h"
+#include "platform/services_common/web_address.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/required_control.h"
+#include "platform/window_common/required_control.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/window_layouts.h"
+#include "platform/window_common/window_layouts.h"
 
 namespace zonvex {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/interface/window_system.h"
 
 namespace zonvex {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/pictures.h"
+#include "platform/window_common/pictures.h"
 
 // ZONVEX_PICTURES is the folder the build rendered the pictures into.
 #ifdef _WIN32

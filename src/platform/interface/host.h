@@ -6,8 +6,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/platform.h"
-#include "platform/window_system.h"
+#include "platform/interface/platform.h"
+#include "platform/interface/window_system.h"
 
 namespace zonvex {
 

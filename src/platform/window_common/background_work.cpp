@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/background_work.h"
+#include "platform/window_common/background_work.h"
 
 namespace zonvex {
 

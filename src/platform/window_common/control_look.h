@@ -7,7 +7,7 @@
 namespace zonvex {
 
 // The controls' font size in layout pixels, which the layouts are drawn for. (Labels'
-// lines stand kLabelLinePitch apart: platform/label_text.h.)
+// lines stand kLabelLinePitch apart: platform/window_common/label_text.h.)
 inline constexpr int kFontPixels = 12;
 
 struct Colour {

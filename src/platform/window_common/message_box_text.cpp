@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/message_box_text.h"
+#include "platform/window_common/message_box_text.h"
 
 namespace zonvex {
 

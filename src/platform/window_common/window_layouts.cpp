@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/window_layouts.h"
+#include "platform/window_common/window_layouts.h"
 
 #include <cstdlib>
 

@@ -19,35 +19,15 @@ public:
     constexpr Subclass(const wchar_t* property, WNDPROC procedure) : property_(property), procedure_(procedure) {}
 
     // Puts the procedure before the window's own; a window already subclassed so is left.
-    void attach(HWND hwnd) const {
-        if (GetPropW(hwnd, property_)) return;
-        const LONG_PTR replaced = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure_));
-        if (replaced) SetPropW(hwnd, property_, reinterpret_cast<HANDLE>(replaced));
-    }
-
+    void attach(HWND hwnd) const;
     // The answer of what the procedure replaced.
-    LRESULT next(HWND hwnd, UINT message, WPARAM w, LPARAM l) const {
-        const auto replaced = reinterpret_cast<WNDPROC>(GetPropW(hwnd, property_));
-        return replaced ? CallWindowProcW(replaced, hwnd, message, w, l) : DefWindowProcW(hwnd, message, w, l);
-    }
-
+    LRESULT next(HWND hwnd, UINT message, WPARAM w, LPARAM l) const;
     // Hands the window's last message on and forgets the window: the procedure calls this
     // for WM_NCDESTROY.
-    LRESULT last(HWND hwnd, UINT message, WPARAM w, LPARAM l) const {
-        const auto replaced = reinterpret_cast<WNDPROC>(GetPropW(hwnd, property_));
-        detach(hwnd);
-        RemovePropW(hwnd, property_);
-        return replaced ? CallWindowProcW(replaced, hwnd, message, w, l) : DefWindowProcW(hwnd, message, w, l);
-    }
-
+    LRESULT last(HWND hwnd, UINT message, WPARAM w, LPARAM l) const;
     // Takes the procedure out again; false when another has gone before it since, and it
     // stays.
-    bool detach(HWND hwnd) const {
-        if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(procedure_)) return false;
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropW(hwnd, property_)));
-        RemovePropW(hwnd, property_);
-        return true;
-    }
+    bool detach(HWND hwnd) const;
 
 private:
     const wchar_t* property_;

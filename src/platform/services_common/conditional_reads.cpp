@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/conditional_reads.h"
+#include "platform/services_common/conditional_reads.h"
 
 namespace zonvex {
 

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Files on Linux through the Wine prefix's path mapping, and reading and writing them so that
+// no file on disk can hold the windows up and nothing half-written is left.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/interface/platform.h"
+
+namespace zonvex::linux_platform {
+
+// No file of an installation or a Wine prefix comes near this; anything larger is taken
+// for unreadable, as is anything that is not a regular file (a named pipe, a device, a
+// folder), so no file on disk can hold the windows up or fill the memory.
+inline constexpr size_t kMaxFileSize = 64u << 20;
+// A descriptor of the regular file at the host path (links followed), opened for reading
+// without waiting; -1 for anything else.
+int OpenRegularFile(const std::string& hostPath);
+// The bytes of the regular file at the host path; nothing when it is not a regular file,
+// cannot be read or holds more than the limit.
+std::optional<std::string> ReadRegularFile(const std::string& hostPath, size_t limit = kMaxFileSize);
+
+// Appends a line to a log that only the player can read: its folder is made with mode 0700
+// and the file with 0600, and a looser mode of either is tightened. Nothing is written
+// where the folder or the file is not the player's, or the file is no regular file (a link
+// is not followed). False when the line was not written.
+bool AppendToPrivateLog(const std::string& file, std::string_view line);
+
+class Files final : public FileSystem {
+public:
+    explicit Files(std::string winePrefix) : prefix_(std::move(winePrefix)) {}
+    bool exists(const Text& path) const override;
+    // ReadRegularFile, through the path mapping.
+    std::optional<std::string> read(const Text& path) const override;
+    // A target that is a symbolic link is replaced itself: the new file takes its place and
+    // what it pointed at is left as it was. A read-only target is one without any write
+    // permission bit, whoever runs the program (root too), as the client would see it; a
+    // replaced file keeps its permissions, except set-user-ID and set-group-ID, which a
+    // written file never carries. Nothing is written into a folder that is not the player's
+    // (Untrusted).
+    ReplaceResult replaceAll(std::span<const FileContent> files) override;
+    bool isFolder(const Text& path) const override;
+    // Hidden is kept as Wine keeps it: the extended attribute user.DOSATTRIB = "0x2".
+    bool setHidden(const Text& path) override;
+
+private:
+    std::string prefix_;
+};
+
+}  // namespace zonvex::linux_platform

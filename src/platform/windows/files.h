@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Files on Windows, through the W functions.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/interface/platform.h"
+
+namespace zonvex::windows_platform {
+
+// What Files does, for paths the program holds as UTF-16: its own files, whose names may
+// hold characters GBK lacks.
+struct WideFileContent {
+    const std::wstring& path;
+    std::string_view bytes;
+};
+std::optional<std::string> ReadRegularFile(const std::wstring& path);
+// As Files::replaceAll; a failure names the file by its place in `files`.
+struct WideReplaceResult {
+    std::optional<size_t> failed;  // the index of the file that could not be written
+    FileProblem problem = FileProblem::Other;
+    explicit operator bool() const { return !failed; }
+};
+WideReplaceResult ReplaceAll(std::span<const WideFileContent> files);
+
+class Files final : public FileSystem {
+public:
+    // Any file or folder that matches the path (wildcards included, as a search would).
+    bool exists(const Text& path) const override;
+    // A regular file of at most kMaxRead bytes; anything else is unreadable.
+    std::optional<std::string> read(const Text& path) const override;
+    // A target that is read-only, not a regular file, or held open by another program that
+    // shares it with nobody (the running client holds its files so) fails the whole before
+    // anything is moved.
+    ReplaceResult replaceAll(std::span<const FileContent> files) override;
+    bool isFolder(const Text& path) const override;
+    bool setHidden(const Text& path) override;
+
+    static constexpr std::size_t kMaxRead = 64u << 20;
+};
+
+}  // namespace zonvex::windows_platform

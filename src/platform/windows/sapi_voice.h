@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Speech on Windows.
+#include "platform/interface/platform.h"
+
+namespace zonvex::windows_platform {
+
+// SAPI's SpVoice, created for each text and released after it; the thread's COM must be
+// set up (the host does it).
+class SapiVoice final : public Voice {
+public:
+    bool speak(const Text& text) override;
+};
+
+}  // namespace zonvex::windows_platform
