@@ -20,32 +20,7 @@ source "$root/scripts/lib/sample.sh"
 source "$root/scripts/lib/x-driver.sh"
 source "$root/tests/e2e/checks.sh"
 
-work="$(mktemp -d)"
-pid=
-windows=
-[[ "$program" == *.exe ]] && windows=1
-trap '[ -z "$windows" ] || wineserver -k 2>/dev/null || true
-      end_to_end_cleanup' EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix"
-mkdir -p "$HOME"
-: > "$work/zonvex.log"
-inset_x=0 inset_y=0
-if [ -n "$windows" ]; then
-  # As in silent_server_test.sh: Wine frames the windows itself.
-  export ZONVEX_WINE_UNMANAGED=1
-  inset_x=3 inset_y=22
-  make_windows_sample "$WINEPREFIX" "$WRITE_PROFILE"
-  mkdir -p "$work/程序"
-  cp "$program" "$work/程序/zonvex.exe"
-  run=("$root/scripts/lib/wine-run" "$work/程序/zonvex.exe")
-else
-  make_sample_prefix "$WINEPREFIX" "$WRITE_PROFILE"
-  run=("$program")
-fi
-
-now_ms() { date +%s%3N; }
-start_window="【Vorlan】Zonvex - 请选择您的客户端地址"
-main_window="【Vorlan】Zonvex"
+end_to_end_start "$program" "$WRITE_PROFILE"
 opened=
 
 # Starts the program under the hanging name server and opens MainWindow, whose creation
@@ -54,14 +29,8 @@ opened=
 start_program() {
   # A sanitizer build's runtime must come first among the libraries; the preloaded one
   # comes before it, which is harmless here.
-  LD_PRELOAD="$resolver" ZONVEX_HANG_SECONDS=20 ZONVEX_HANG_LOG="$work/lookups.log" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0${1:+:$1}" \
-    "${run[@]}" >"$work/zonvex.log" 2>&1 &
-  pid=$!
-  window_named "$start_window" >/dev/null || fail "StartWindow did not open"
-  sleep 1
-  click_in "$start_window" $((60 + inset_x)) $((130 + inset_y))    # 搜索CF客户端地址: the registry finds the installation
-  window_named "$main_window" >/dev/null || fail "MainWindow did not open"
+  open_main_window LD_PRELOAD="$resolver" ZONVEX_HANG_SECONDS=20 ZONVEX_HANG_LOG="$work/lookups.log" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0${1:+:$1}"
   opened=$(now_ms)
 }
 
@@ -80,19 +49,10 @@ for _ in $(seq 250); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
 wait "$pid" || fail "the program did not end cleanly (status $?)"
 pid=
 
-# 2. Closing the last window 2 s into the announcement's read ends the program at once.
-# (Waits up to 25 s, so that a slow end is measured rather than only noticed.) In the
-# sanitizer build the leak check's scan at exit, which run 1 did with a lookup still
-# hanging, would be timed too: it is left out here.
+# 2. Closing the last window 2 s into the announcement's read ends the program at once
+# (waiting up to 25 s). In the sanitizer build the leak check's scan at exit, which run 1 did
+# with a lookup still hanging, would be timed too: it is left out here.
 start_program detect_leaks=0
 sleep 2
-before=$(now_ms)
-"$close_window" "$(window_named "$main_window")"
-for _ in $(seq 1250); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-ended=$(( $(now_ms) - before ))
-kill -0 "$pid" 2>/dev/null && fail "the program still runs ${ended} ms after its last window closed"
-echo "the program ended ${ended} ms after its last window closed"
-[ "$ended" -lt 1000 ] || fail "ending took ${ended} ms"
-wait "$pid" || fail "the program did not end cleanly (status $?)"
-pid=
+expect_quick_end "$main_window" 25
 echo "PASS: no name lookup holds a read past its deadline or the program's exit"

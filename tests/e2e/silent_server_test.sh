@@ -18,33 +18,7 @@ source "$root/scripts/lib/sample.sh"
 source "$root/scripts/lib/x-driver.sh"
 source "$root/tests/e2e/checks.sh"
 
-work="$(mktemp -d)"
-pid=
-silent=
-windows=
-[[ "$program" == *.exe ]] && windows=1
-trap 'kill "$silent" 2>/dev/null || true
-      [ -z "$windows" ] || wineserver -k 2>/dev/null || true
-      end_to_end_cleanup' EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix"
-mkdir -p "$HOME"
-: > "$work/zonvex.log"
-# Where a window's client area starts in its X window.
-inset_x=0 inset_y=0
-if [ -n "$windows" ]; then
-  # Wine frames the windows itself: closing a window it leaves to a window manager (Xvfb has
-  # none) holds the program's thread 2 s waiting for one. Its X window is then the whole
-  # window, the client area 3 px in and 22 px down inside Wine's own frame.
-  export ZONVEX_WINE_UNMANAGED=1
-  inset_x=3 inset_y=22
-  make_windows_sample "$WINEPREFIX" "$WRITE_PROFILE"
-  mkdir -p "$work/程序"   # it writes its skin library beside itself
-  cp "$program" "$work/程序/zonvex.exe"
-  run=("$root/scripts/lib/wine-run" "$work/程序/zonvex.exe")
-else
-  make_sample_prefix "$WINEPREFIX" "$WRITE_PROFILE"
-  run=("$program")
-fi
+end_to_end_start "$program" "$WRITE_PROFILE"
 
 python3 -c '
 import socket, sys, time
@@ -52,20 +26,11 @@ s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(64)
 print("listening", flush=True)
 time.sleep(600)' "$port" > "$work/silent.log" &
-silent=$!
+SAMPLE_SERVER=$!   # stands for the pages' server, and is ended with it
 for _ in $(seq 50); do grep -q listening "$work/silent.log" && break; sleep 0.1; done
 grep -q listening "$work/silent.log" || fail "nothing listens on 127.0.0.1:$port (is the port taken?)"
 
-now_ms() { date +%s%3N; }
-start_window="【Vorlan】Zonvex - 请选择您的客户端地址"
-main_window="【Vorlan】Zonvex"
-
-"${run[@]}" >"$work/zonvex.log" 2>&1 &
-pid=$!
-window_named "$start_window" >/dev/null || fail "StartWindow did not open"
-sleep 1
-click_in "$start_window" $((60 + inset_x)) $((130 + inset_y))    # 搜索CF客户端地址: the registry finds the installation
-window_named "$main_window" >/dev/null || fail "MainWindow did not open"
+open_main_window
 
 # The bulletin page's read waits out its time-out: no announcement meanwhile.
 if timeout 3 xdotool search --sync --onlyvisible --name '^信息：$' >/dev/null 2>&1; then
@@ -84,14 +49,5 @@ echo "a click during a tick's reads was answered in ${answered} ms"
 [ "$answered" -lt 1000 ] || fail "the click took ${answered} ms while the reads waited"
 
 # MainWindow's last tick is still reading: closing the last window ends the program at once.
-# (Waits up to 15 s, so that a slow end is measured rather than only noticed.)
-before=$(now_ms)
-"$close_window" "$(window_named "$start_window")"
-for _ in $(seq 750); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-ended=$(( $(now_ms) - before ))
-kill -0 "$pid" 2>/dev/null && fail "the program still runs ${ended} ms after its last window closed"
-echo "the program ended ${ended} ms after its last window closed"
-[ "$ended" -lt 1000 ] || fail "ending took ${ended} ms"
-wait "$pid" || fail "the program did not end cleanly (status $?)"
-pid=
+expect_quick_end "$start_window" 15
 echo "PASS: the windows answer while the pages wait on a silent server"

@@ -17,45 +17,18 @@ source "$root/scripts/lib/sample.sh"
 source "$root/scripts/lib/x-driver.sh"
 source "$root/tests/e2e/checks.sh"
 
-work="$(mktemp -d)"
-pid=
-windows=
-[[ "$program" == *.exe ]] && windows=1
-trap '[ -z "$windows" ] || wineserver -k 2>/dev/null || true
-      end_to_end_cleanup' EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix"
-mkdir -p "$HOME"
-: > "$work/zonvex.log"
-write_profile="$WRITE_PROFILE"
-install="$WINEPREFIX/drive_c/游戏/穿越火线"
-inset_x=0 inset_y=0
-if [ -n "$windows" ]; then
-  export ZONVEX_WINE_UNMANAGED=1   # see silent_server_test.sh
-  inset_x=3 inset_y=22
-  make_windows_sample "$WINEPREFIX" "$write_profile" "$QQLOGIN"
-  mkdir -p "$work/程序"
-  cp "$program" "$work/程序/zonvex.exe"
-  run=("$root/scripts/lib/wine-run" "$work/程序/zonvex.exe")
-else
-  make_sample_prefix "$WINEPREFIX" "$write_profile"
-  run=("$program")
-fi
+launcher=
+[[ "$program" != *.exe ]] || launcher="$QQLOGIN"
+end_to_end_start "$program" "$WRITE_PROFILE" "$launcher"
 if python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null; then
   fail "something listens on 127.0.0.1:$port; the pages must be out of reach"
 fi
 
-start_window="【Vorlan】Zonvex - 请选择您的客户端地址"
-main_window="【Vorlan】Zonvex"
 at() { click_in "$1" $(($2 + inset_x)) $(($3 + inset_y)); }
 # box PNG: saves the message box when it comes, then closes it.
 box() { dismiss "$1" || fail "no message box: $1"; }
 
-"${run[@]}" >"$work/zonvex.log" 2>&1 &
-pid=$!
-window_named "$start_window" >/dev/null || fail "StartWindow did not open"
-sleep 1
-at "$start_window" 60 130          # 搜索CF客户端地址: the registry finds the installation
-window_named "$main_window" >/dev/null || fail "MainWindow did not open"
+open_main_window
 box "$work/unread-announcement.png"
 
 sleep 5                            # the first tick's reads fail too

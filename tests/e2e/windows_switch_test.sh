@@ -19,7 +19,9 @@ work="$(mktemp -d)"
 pid=
 trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; end_to_end_cleanup' EXIT
 
-export WINEPREFIX="$work/prefix"
+# Wine writes its menus and desktop folders under HOME: a home of the test's own.
+export HOME="$work/home" WINEPREFIX="$work/prefix"
+mkdir -p "$HOME"
 make_windows_sample "$WINEPREFIX" "$write_profile" "$qqlogin"
 serve_sample_pages "$root" "$work/site" "$port"
 install="$WINEPREFIX/drive_c/游戏/穿越火线"
