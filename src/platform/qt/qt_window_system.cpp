@@ -210,24 +210,23 @@ Application::~Application() = default;
 int Application::run() { return QApplication::exec(); }
 
 QtWindowSystem::QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch)
-    : layouts_(layouts),
-      dispatch_(std::move(dispatch)),
-      wakeTarget_(std::make_unique<QObject>()),
-      background_([this] {
-          QMetaObject::invokeMethod(wakeTarget_.get(), [this] { background_.deliver(); }, Qt::QueuedConnection);
-      }) {
+    : WindowBookkeeping(layouts, std::move(dispatch),
+                        [this] {
+                            QMetaObject::invokeMethod(wakeTarget_.get(), [this] { deliverWork(); },
+                                                      Qt::QueuedConnection);
+                        }),
+      wakeTarget_(std::make_unique<QObject>()) {
     static const bool installed = (QAccessible::installFactory(&AccessibleFor), true);
     (void)installed;
 }
 
 QtWindowSystem::~QtWindowSystem() {
+    endWork();
     for (auto& [window, open] : open_) {
         QObject::disconnect(open.widget, &QObject::destroyed, nullptr, nullptr);
         delete open.widget;
     }
 }
-
-const WindowLayout& QtWindowSystem::layout(Window window) const { return LayoutOf(layouts_, window); }
 
 QWidget* QtWindowSystem::widget(Window window) const {
     auto it = open_.find(window);
@@ -251,9 +250,8 @@ void QtWindowSystem::build(Window window) {
     top->setFixedSize(l.width - kFrameWidth, l.height - kFrameHeight);
     top->move(l.left, l.top);
     top->setCursor(pointer);
-    OpenWindow& open = open_[window];
+    QtOpenWindow& open = opened(window);
     open.widget = top;
-    ++alive_;
     // Within the window system's life only: a window that goes after it (a closed one whose
     // deletion was still pending) reports to nobody.
     QObject::connect(top, &QObject::destroyed, wakeTarget_.get(), [this, window, top] { windowDestroyed(window, top); });
@@ -320,7 +318,7 @@ void QtWindowSystem::build(Window window) {
                 QObject::connect(timer, &QTimer::timeout, [this, window, controlName] {
                     dispatch_(window, controlName, Event::Tick);
                 });
-                open.timers.emplace(name(c), timer);
+                open.timers.emplace(name(c), Timer{timer});
                 continue;
             }
         }
@@ -365,25 +363,13 @@ void QtWindowSystem::open(Window window) {
     dispatch_(window, {}, Event::Created);
 }
 
-void QtWindowSystem::close(Window window) {
-    auto it = open_.find(window);
-    if (it == open_.end()) return;
-    QWidget* top = it->second.widget;
-    open_.erase(it);
-    background_.windowClosed(window);
-    for (QTimer* timer : top->findChildren<QTimer*>()) timer->stop();
-    top->deleteLater();  // once the running handler has returned to the event loop
+void QtWindowSystem::destroyLater(QtOpenWindow& open) {
+    open.widget->deleteLater();  // once the running handler has returned to the event loop
 }
 
-bool QtWindowSystem::isOpen(Window window) const { return open_.contains(window); }
-
 void QtWindowSystem::windowDestroyed(Window window, QWidget* top) {
-    auto it = open_.find(window);
-    if (it != open_.end() && it->second.widget == top) {
-        open_.erase(it);
-        background_.windowClosed(window);
-    }
-    if (--alive_ == 0) QCoreApplication::quit();
+    const bool stillOpen = widget(window) == top;
+    if (windowGone(stillOpen ? std::optional(window) : std::nullopt)) QCoreApplication::quit();
 }
 
 Text QtWindowSystem::text(Window window, std::string_view name) const {
@@ -420,18 +406,9 @@ void QtWindowSystem::setText(Window window, std::string_view name, const Text& t
     else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(DisplayText(text));
 }
 
-void QtWindowSystem::setTimerPeriod(Window window, std::string_view name, int ms) {
-    RequireControl(layout(window), name);
-    auto it = open_.find(window);
-    if (it == open_.end()) return;
-    auto t = it->second.timers.find(name);
-    if (t == it->second.timers.end()) return;
-    QTimer* timer = t->second;
-    if (ms <= 0) {
-        timer->stop();
-        background_.timerStopped(window, name);
-    } else if (!timer->isActive() || timer->interval() != ms) timer->start(ms);
-}
+void QtWindowSystem::runTimer(QtOpenWindow&, Timer& timer, int ms) { timer.timer->start(ms); }
+
+void QtWindowSystem::stopTimer(QtOpenWindow&, Timer& timer) { timer.timer->stop(); }
 
 void QtWindowSystem::message(const Text& text) {
     const QPointer<QWidget> active = QApplication::activeWindow();  // the window the player was in
@@ -441,12 +418,6 @@ void QtWindowSystem::message(const Text& text) {
     box.exec();
     // Back to that window, its focus where it was, for the keyboard to go on there.
     if (active && active->isVisible()) active->activateWindow();
-}
-
-bool QtWindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,
-                                     std::function<void()> apply) {
-    if (!control.empty()) RequireControl(layout(window), control);
-    return isOpen(window) && background_.start(window, control, std::move(work), std::move(apply));
 }
 
 std::optional<Text> QtWindowSystem::browseFolder(const Text& prompt) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/window_common/background_work.h"
 #include "platform/interface/window_system.h"
+#include "platform/window_common/window_bookkeeping.h"
 
 class QObject;
 class QWidget;
@@ -36,20 +36,26 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-class QtWindowSystem final : public WindowSystem {
+// What the Qt window system made for an open window.
+struct QtOpenWindow {
+    struct Timer {
+        QTimer* timer = nullptr;
+        int period = 0;
+    };
+    QWidget* widget = nullptr;
+    std::map<std::string, QWidget*, std::less<>> controls;
+    std::map<std::string, Timer, std::less<>> timers;
+};
+
+class QtWindowSystem final : public WindowBookkeeping<QtOpenWindow> {
 public:
     QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch);
     ~QtWindowSystem() override;
 
     void open(Window) override;
-    void close(Window) override;
-    bool isOpen(Window) const override;
     Text text(Window, std::string_view control) const override;
     void setText(Window, std::string_view control, const Text&) override;
-    void setTimerPeriod(Window, std::string_view timer, int ms) override;
     void message(const Text&) override;
-    bool runInBackground(Window, std::string_view control, std::function<void()> work,
-                         std::function<void()> apply) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
     [[noreturn]] void fatal(const Text&) override;
 
@@ -57,26 +63,18 @@ public:
     QWidget* widget(Window) const;
 
 private:
-    struct OpenWindow {
-        QWidget* widget = nullptr;
-        std::map<std::string, QWidget*, std::less<>> controls;
-        std::map<std::string, QTimer*, std::less<>> timers;
-    };
-    const WindowLayout& layout(Window) const;
     void build(Window);
     QWidget* control(Window, std::string_view name) const;
     void windowDestroyed(Window, QWidget*);
+    void runTimer(QtOpenWindow&, Timer&, int ms) override;
+    void stopTimer(QtOpenWindow&, Timer&) override;
+    void destroyLater(QtOpenWindow&) override;
 
-    std::span<const WindowLayout> layouts_;
-    Dispatcher dispatch_;
-    std::map<Window, OpenWindow> open_;
-    int alive_ = 0;  // windows built and not yet destroyed, closing ones included
     QString lastFolder_;  // the folder last chosen, where browsing starts next time
     // Finished background work is handed to the user-interface thread as a queued call on
-    // this object; declared before the work, so it outlives the workers being waited for.
-    // It is also the context of the windows' `destroyed` connections, which go with it.
+    // this object, which the work is ended before. It is also the context of the windows'
+    // `destroyed` connections, which go with it.
     std::unique_ptr<QObject> wakeTarget_;
-    BackgroundWork background_;
 };
 
 }  // namespace zonvex::qt

@@ -72,9 +72,8 @@ HWND CreateWorkWindow(WNDPROC proc, void* self) {
 }  // namespace
 
 Win32WindowSystem::Win32WindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch)
-    : layouts_(layouts),
-      dispatch_(std::move(dispatch)),
-      background_([this] { postWake_.load()(workWindow_, kWorkDoneMessage, 0, 0); }) {
+    : WindowBookkeeping(layouts, std::move(dispatch),
+                        [this] { postWake_.load()(workWindow_, kWorkDoneMessage, 0, 0); }) {
     workWindow_ = CreateWorkWindow(&WorkWindowProc, this);
     RegisterWindowClass(&WindowProc);
     HDC screen = GetDC(nullptr);
@@ -92,6 +91,7 @@ Win32WindowSystem::Win32WindowSystem(std::span<const WindowLayout> layouts, Disp
 }
 
 Win32WindowSystem::~Win32WindowSystem() {
+    endWork();
     destroying_ = true;
     std::vector<HWND> windows(closing_.begin(), closing_.end());
     for (const auto& [window, open] : open_) windows.push_back(open.hwnd);
@@ -104,8 +104,6 @@ Win32WindowSystem::~Win32WindowSystem() {
 }
 
 int Win32WindowSystem::scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
-
-const WindowLayout& Win32WindowSystem::layout(Window window) const { return LayoutOf(layouts_, window); }
 
 HWND Win32WindowSystem::window(Window window) const {
     auto it = open_.find(window);
@@ -160,8 +158,7 @@ void Win32WindowSystem::build(Window window) {
     HWND top = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(l.title).c_str(), style, scale(l.left),
                                scale(l.top), scale(l.width), scale(l.height), nullptr, nullptr, instance, this);
     if (!top) fatal("无法创建窗口。");
-    ++alive_;
-    OpenWindow& open = open_[window];
+    OpenWindow& open = opened(window);
     open.hwnd = top;
 
     int id = kFirstControlId;
@@ -250,18 +247,10 @@ void Win32WindowSystem::open(Window window) {
     dispatch(window, {}, Event::Created);
 }
 
-void Win32WindowSystem::close(Window window) {
-    auto it = open_.find(window);
-    if (it == open_.end()) return;
-    HWND top = it->second.hwnd;
-    for (const auto& [name, timer] : it->second.timers) KillTimer(top, timer.id);
-    open_.erase(it);
-    background_.windowClosed(window);
-    closing_.insert(top);
-    if (running_ == 0) PostMessageW(top, kDestroyMessage, 0, 0);
+void Win32WindowSystem::destroyLater(OpenWindow& open) {
+    closing_.insert(open.hwnd);
+    if (running_ == 0) PostMessageW(open.hwnd, kDestroyMessage, 0, 0);
 }
-
-bool Win32WindowSystem::isOpen(Window window) const { return open_.contains(window); }
 
 Text Win32WindowSystem::text(Window window, std::string_view name) const {
     RequireControl(layout(window), name);
@@ -319,22 +308,11 @@ std::unique_ptr<ControlBehaviour> Win32WindowSystem::behaviourOf(Window window, 
     return std::make_unique<ControlBehaviour>();
 }
 
-void Win32WindowSystem::setTimerPeriod(Window window, std::string_view name, int ms) {
-    RequireControl(layout(window), name);
-    auto it = open_.find(window);
-    if (it == open_.end()) return;
-    auto t = it->second.timers.find(name);
-    if (t == it->second.timers.end()) return;
-    Timer& timer = t->second;
-    if (ms <= 0) {
-        KillTimer(it->second.hwnd, timer.id);
-        timer.period = 0;
-        background_.timerStopped(window, name);
-    } else if (timer.period != ms) {
-        SetTimer(it->second.hwnd, timer.id, static_cast<UINT>(ms), nullptr);
-        timer.period = ms;
-    }
+void Win32WindowSystem::runTimer(OpenWindow& open, Timer& timer, int ms) {
+    SetTimer(open.hwnd, timer.id, static_cast<UINT>(ms), nullptr);
 }
+
+void Win32WindowSystem::stopTimer(OpenWindow& open, Timer& timer) { KillTimer(open.hwnd, timer.id); }
 
 void Win32WindowSystem::message(const Text& text) {
     // The window the player was in, and its control that had the focus.
@@ -373,15 +351,11 @@ std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {
     return Narrow(path);
 }
 
-bool Win32WindowSystem::runInBackground(Window window, std::string_view control, std::function<void()> work,
-                                        std::function<void()> apply) {
-    if (!control.empty()) RequireControl(layout(window), control);
-    if (!isOpen(window) || !background_.start(window, control, std::move(work), std::move(apply))) return false;
+void Win32WindowSystem::workStarted() {
     // A wake-up that cannot be posted (a full message queue) would leave the work undelivered
     // and its owner busy for ever: while works are outstanding, a timer delivers what has
     // finished.
     SetTimer(workWindow_, kRedeliverTimer, kRedeliverMs, nullptr);
-    return true;
 }
 
 void Win32WindowSystem::fatal(const Text& text) {
@@ -390,7 +364,7 @@ void Win32WindowSystem::fatal(const Text& text) {
 }
 
 int Win32WindowSystem::run() {
-    if (alive_ == 0) return 0;
+    if (standing() == 0) return 0;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (keyboardMessage(msg)) continue;
@@ -465,8 +439,8 @@ LRESULT CALLBACK Win32WindowSystem::WindowProc(HWND hwnd, UINT message, WPARAM w
 LRESULT CALLBACK Win32WindowSystem::WorkWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     auto* self = static_cast<Win32WindowSystem*>(CreatorOf(hwnd, message, l));
     if (self && (message == kWorkDoneMessage || (message == WM_TIMER && w == kRedeliverTimer))) {
-        self->runHandler([self] { self->background_.deliver(); });
-        if (!self->background_.outstanding()) KillTimer(hwnd, kRedeliverTimer);
+        self->runHandler([self] { self->deliverWork(); });
+        if (!self->workOutstanding()) KillTimer(hwnd, kRedeliverTimer);
         return 0;
     }
     return DefWindowProcW(hwnd, message, w, l);
@@ -551,12 +525,9 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
             return 0;
         case WM_NCDESTROY: {
             closing_.erase(hwnd);
-            if (auto window = windowOf(hwnd)) {
-                open_.erase(*window);
-                background_.windowClosed(*window);
-            }
+            const bool last = windowGone(windowOf(hwnd));
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            if (--alive_ == 0 && !destroying_) PostQuitMessage(0);
+            if (last && !destroying_) PostQuitMessage(0);
             break;
         }
     }

@@ -14,17 +14,40 @@
 #include <span>
 #include <string>
 
-#include "platform/window_common/background_work.h"
 #include "platform/win32/accessibility.h"
 #include "platform/win32/controls.h"
 #include "platform/interface/window_system.h"
+#include "platform/window_common/window_bookkeeping.h"
 
 namespace zonvex::win32 {
 
 // The window class of the program's own windows.
 inline constexpr wchar_t kWindowClass[] = L"ZonvexWindow";
 
-class Win32WindowSystem final : public WindowSystem {
+// What a control of an open window is to the Win32 window system.
+struct Win32Control {
+    const ControlLayout* layout = nullptr;
+    HWND hwnd = nullptr;
+    Text caption;
+    std::unique_ptr<ControlBehaviour> behaviour;
+    // What screen readers are told where the system's own object does not say it.
+    std::optional<AccessibleAnswers> accessible;
+};
+
+// What the Win32 window system made for an open window.
+struct Win32OpenWindow {
+    struct Timer {
+        std::string_view name;
+        UINT_PTR id = 0;
+        int period = 0;
+    };
+    HWND hwnd = nullptr;
+    HWND focus = nullptr;  // the control that had the focus when the window was last left
+    std::map<std::string, Win32Control, std::less<>> controls;
+    std::map<std::string, Timer, std::less<>> timers;
+};
+
+class Win32WindowSystem final : public WindowBookkeeping<Win32OpenWindow> {
 public:
     Win32WindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch);
     ~Win32WindowSystem() override;
@@ -32,14 +55,9 @@ public:
     Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
 
     void open(Window) override;
-    void close(Window) override;
-    bool isOpen(Window) const override;
     Text text(Window, std::string_view control) const override;
     void setText(Window, std::string_view control, const Text&) override;
-    void setTimerPeriod(Window, std::string_view timer, int ms) override;
     void message(const Text&) override;
-    bool runInBackground(Window, std::string_view control, std::function<void()> work,
-                         std::function<void()> apply) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
     [[noreturn]] void fatal(const Text&) override;
 
@@ -65,27 +83,9 @@ public:
     void setWakePoster(PostWake post) { postWake_ = post; }
 
 private:
-    struct Control {
-        const ControlLayout* layout = nullptr;
-        HWND hwnd = nullptr;
-        Text caption;
-        std::unique_ptr<ControlBehaviour> behaviour;
-        // What screen readers are told where the system's own object does not say it.
-        std::optional<AccessibleAnswers> accessible;
-    };
-    struct Timer {
-        std::string_view name;
-        UINT_PTR id = 0;
-        int period = 0;
-    };
-    struct OpenWindow {
-        HWND hwnd = nullptr;
-        HWND focus = nullptr;  // the control that had the focus when the window was last left
-        std::map<std::string, Control, std::less<>> controls;
-        std::map<std::string, Timer, std::less<>> timers;
-    };
+    using Control = Win32Control;
+    using OpenWindow = Win32OpenWindow;
 
-    const WindowLayout& layout(Window) const;
     void build(Window);
     const Control* controlOf(HWND) const;
     Control* find(Window, std::string_view name);
@@ -109,12 +109,12 @@ private:
     friend LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT windowMessage(HWND, UINT, WPARAM, LPARAM);
     LRESULT controlMessage(HWND, UINT, WPARAM, LPARAM);
+    void runTimer(OpenWindow&, Timer&, int ms) override;
+    void stopTimer(OpenWindow&, Timer&) override;
+    void destroyLater(OpenWindow&) override;
+    void workStarted() override;
 
-    std::span<const WindowLayout> layouts_;
-    Dispatcher dispatch_;
-    std::map<Window, OpenWindow> open_;
     std::set<HWND> closing_;  // closed, destroyed once no handler runs
-    int alive_ = 0;           // windows created and not yet destroyed, closing ones included
     int running_ = 0;         // handlers running, nested ones included
     bool writing_ = false;    // the program is writing an edit box's text
     bool destroying_ = false;
@@ -127,7 +127,6 @@ private:
     // own loops dispatch it too, which a message to the thread alone would not get.
     HWND workWindow_ = nullptr;
     std::atomic<PostWake> postWake_ = &PostMessageW;
-    BackgroundWork background_;
 };
 
 }  // namespace zonvex::win32
