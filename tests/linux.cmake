@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Linux build's own tests: the Wine-convention services on real files, processes and
 # pages, the Qt windows, the skin library, and the real program end to end.
-zonvex_test(platform_test platform/host_paths_test.cpp platform/wine_registry_test.cpp platform/wine_prefixes_test.cpp
-            platform/proc_processes_test.cpp platform/program_starter_test.cpp platform/replace_all_test.cpp
-            platform/unreadable_files_test.cpp platform/trust_test.cpp
+zonvex_test(platform_test platform/linux/host_paths_test.cpp platform/linux/wine_registry_test.cpp platform/linux/wine_prefixes_test.cpp
+            platform/linux/proc_processes_test.cpp platform/linux/program_starter_test.cpp platform/linux/replace_all_test.cpp
+            platform/linux/unreadable_files_test.cpp platform/linux/trust_test.cpp
             LIBS zonvex_platform)
-zonvex_test(qt_windows_test app/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
-zonvex_test(qt_background_test platform/qt_background_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
+zonvex_test(qt_windows_test platform/qt/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
+zonvex_test(qt_background_test platform/qt/qt_background_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
 
 # Not a test: writes pictures of the windows for people to look at (scripts/screenshots).
 add_executable(zonvex_screenshots tools/screenshots.cpp)
@@ -17,13 +17,13 @@ target_compile_definitions(zonvex_screenshots PRIVATE ZONVEX_SAMPLE_PAGES="${PRO
 zonvex_test(fault_injection_test client_config/fault_injection_test.cpp LIBS zonvex_platform)
 zonvex_test(real_installation_test client_config/real_installation_test.cpp LIBS zonvex_platform)
 zonvex_test(page_reading_test bulletins/page_reading_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB)
-zonvex_test(speech_test platform/speech_test.cpp LIBS zonvex_platform)
-zonvex_test(http_test platform/curl_http_test.cpp platform/curl_proxy_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
+zonvex_test(speech_test platform/linux/speech_test.cpp LIBS zonvex_platform)
+zonvex_test(http_test platform/linux/curl_http_test.cpp platform/linux/curl_proxy_test.cpp LIBS zonvex_platform PkgConfig::HTTPLIB ZLIB::ZLIB)
 # A name server that never answers: a getaddrinfo of the tests' own, linked into this test
 # (ahead of the C library's) and preloaded into the program by the end-to-end test.
 add_library(zonvex_hanging_resolver SHARED e2e/hanging_resolver.c)
 target_link_libraries(zonvex_hanging_resolver PRIVATE ${CMAKE_DL_LIBS})
-zonvex_test(hanging_resolver_test platform/hanging_resolver_test.cpp LIBS zonvex_platform)
+zonvex_test(hanging_resolver_test platform/linux/hanging_resolver_test.cpp LIBS zonvex_platform)
 target_link_libraries(hanging_resolver_test PRIVATE -Wl,--no-as-needed zonvex_hanging_resolver)
 
 # Not a test: writes a zone profile's files into an installation (used by scripts/demo).

@@ -20,7 +20,7 @@
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/text_boundary.h"
 #include "program/controls.h"
-#include "windows/win32_test_helpers.h"
+#include "platform/win32/win32_test_helpers.h"
 
 namespace zonvex {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/layouts.h"
 #include "platform/win32/win32_window_system.h"
 #include "program/controls.h"
-#include "windows/win32_test_helpers.h"
+#include "platform/win32/win32_test_helpers.h"
 
 namespace zonvex {
 namespace {

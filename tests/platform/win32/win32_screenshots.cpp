@@ -18,7 +18,7 @@
 #include "program/controls.h"
 #include "skin/skin.h"
 #include "support/fake_platform.h"
-#include "windows/win32_test_helpers.h"
+#include "platform/win32/win32_test_helpers.h"
 
 using namespace zonvex;
 using namespace zonvex::testing;

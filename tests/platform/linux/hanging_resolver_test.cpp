@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libcurl under a name server that never answers (tests/e2e/hanging_resolver.c, linked in:
 // every lookup of a .test name hangs 20 s, unknown.*.test fails at once; the Windows reader
-// has the same cases in tests/windows/name_lookup_test.cpp). A read by host name ends by its own 5 s
+// has the same cases in tests/platform/windows/name_lookup_test.cpp). A read by host name ends by its own 5 s
 // deadline, lookup included, and aborting ends it at once: neither waits for the lookup.
 // The bounds checked lie far below the lookup's 20 s: they show the read did not wait it
 // out, they do not measure how fast.

@@ -13,7 +13,7 @@
 #include "skin/format/she_format.h"
 #include "skin/format/skin_content.h"
 #include "skin/skin.h"
-#include "windows/win32_test_helpers.h"
+#include "platform/win32/win32_test_helpers.h"
 
 namespace zonvex {
 namespace {

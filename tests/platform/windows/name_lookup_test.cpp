@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // WinHTTP under a name server that never answers: the Linux build's getaddrinfo of the
 // tests (tests/e2e/hanging_resolver.c), preloaded into Wine, which looks names up through
-// it. The same cases and reasons as the Linux reader's (tests/platform/hanging_resolver_test.cpp).
+// it. The same cases and reasons as the Linux reader's (tests/platform/linux/hanging_resolver_test.cpp).
 // The bound checked lies far below the lookup's 20 s: it shows the read did not wait it out.
 #include <gtest/gtest.h>
 
