@@ -6,7 +6,7 @@
 
 #include "client_config/detection.h"
 #include "platform/linux/files.h"
-#include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     testing::FakeServices services;  // all but the files, which detection alone uses
-    linux_platform::Files files(linux_platform::WinePrefix());
+    linux_platform::Files files(linux_platform::Environment::Current().ownPrefix());
     Platform real = services.with(files);
     testing::FakeWindowSystem ui(Layouts(), [](Window, std::string_view, Event) {});  // windows without handlers
     Program program{ui, real, {}, {}};

@@ -8,6 +8,7 @@
 #include "client_config/switching.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/wine_prefixes.h"
 
 using namespace zonvex;
 
@@ -22,6 +23,6 @@ int main(int argc, char** argv) {
     }
     const Text folder = linux_platform::PathText(argv[1]);
     const ZoneProfile zone = kZoneProfiles[index];
-    linux_platform::Files files(linux_platform::WinePrefix());
+    linux_platform::Files files(linux_platform::Environment::Current().ownPrefix());
     return WriteZoneFiles(files, folder, zone, Utf8ToGbk(argv[3])) ? 0 : 1;
 }

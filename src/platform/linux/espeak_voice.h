@@ -28,8 +28,9 @@ private:
     Speaker speaker_;
 };
 
-// The samples espeak-ng makes of a text with the voice used for speaking; nothing when the
-// speech service cannot start.
+// The voice as a machine without a sound card can check it (the tests): the samples
+// espeak-ng makes of a text with the voice used for speaking, nothing when the speech
+// service cannot start.
 std::optional<std::vector<short>> SynthesizeMandarin(const Text& text);
 // The phonemes espeak-ng reads the text as, with that voice.
 std::optional<std::string> MandarinPhonemes(const Text& text);

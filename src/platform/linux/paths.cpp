@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
+#include <optional>
 
 #include "platform/linux/paths.h"
-#include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {
 
-std::string WinePrefix() { return Environment::Current().ownPrefix(); }
 
 namespace {
 
@@ -75,6 +75,12 @@ std::string HostPath(const Text& windowsPath, const std::string& winePrefix) {
 void EnterProgramDirectory() { (void)!chdir(ProgramDirectory().c_str()); }
 
 Text PathText(const std::string& hostPath) { return Utf8ToGbk(hostPath); }
+
+std::string Canonical(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : canonical.string();
+}
 
 std::string ProgramDirectory() {
     std::string buffer(4096, '\0');

@@ -8,9 +8,6 @@
 
 namespace zonvex::linux_platform {
 
-// The Wine prefix path texts are mapped through: $WINEPREFIX, else ~/.wine.
-std::string WinePrefix();
-
 // Maps a Windows path text to a host path. Both "\" and "/" separate; "X:" is
 // <prefix>/dosdevices/x: ("Z:" is "/" when the prefix has no such link); a path starting
 // with a separator starts at "/"; anything else is relative to the current directory. A

@@ -206,12 +206,6 @@ std::vector<WinePrefixEntry> KnownWinePrefixes(const Environment& environment) {
     return std::move(list.entries);
 }
 
-std::string Canonical(const std::string& path) {
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(path, ec);
-    return ec ? path : canonical.string();
-}
-
 std::string PrefixHolding(const std::string& hostPath) {
     fs::path folder = fs::path(Canonical(hostPath)).parent_path();
     for (; !folder.empty() && folder != folder.root_path(); folder = folder.parent_path())
