@@ -12,6 +12,12 @@ Text FolderOfClientImage(std::string_view image, FolderEnd end) {
                                                                               : kRunningClientSuffix);
 }
 
+std::optional<Text> InstallationNamedBy(const FileSystem& files, const Text& registryValue) {
+    Text folder = FolderOfClientImage(registryValue);
+    if (!IsInstallation(files, folder)) return std::nullopt;
+    return folder;
+}
+
 std::string PathKey(std::string_view path) {
     std::string key;
     for (char c : path) {

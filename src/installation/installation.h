@@ -3,6 +3,7 @@
 // What a client installation is, the one rule the windows, zonvexctl, both hosts and the
 // tests' fakes follow: a folder that holds crossfire.exe, where its files lie in it, how
 // the registry and a running client name it, and when two paths are the same folder.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ inline constexpr std::string_view kRegistryValue = "install";
 
 // Whether `folder` is an installation: it holds the main executable.
 bool IsInstallation(const FileSystem& files, const Text& folder);
+
+// The installation a value of the client's registry entry names (FolderOfClientImage), when
+// that folder is one.
+std::optional<Text> InstallationNamedBy(const FileSystem& files, const Text& registryValue);
 
 // The installation folder a running client's image path names: the path with every
 // "\rude\Client.exe" in it (ASCII case ignored) taken out; the registry's value is read

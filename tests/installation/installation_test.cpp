@@ -18,6 +18,15 @@ TEST(InstallationTest, AFolderIsAnInstallationWhenItHoldsTheMainExecutable) {
     EXPECT_FALSE(IsInstallation(files, ""));
 }
 
+TEST(InstallationTest, ARegistryValueNamesTheInstallationItsFolderIs) {
+    testing::FakeFiles files;
+    files.files[PathKey("C:\\CF\\crossfire.exe")] = "MZ";
+    EXPECT_EQ(InstallationNamedBy(files, "C:\\CF\\rude\\Client.exe"), "C:\\CF");
+    EXPECT_EQ(InstallationNamedBy(files, "C:\\CF"), "C:\\CF") << "a value naming the folder itself";
+    EXPECT_EQ(InstallationNamedBy(files, "D:\\Old\\rude\\Client.exe"), std::nullopt) << "an installation since removed";
+    EXPECT_EQ(InstallationNamedBy(files, ""), std::nullopt);
+}
+
 TEST(InstallationTest, TheFolderOfARunningClientsImage) {
     const struct {
         Text image, bare, keepingTheSeparator;

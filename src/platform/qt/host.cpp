@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "installation/installation.h"
 #include "platform/linux/espeak_voice.h"
 #include "platform/linux/curl_http.h"
 #include "platform/linux/files.h"
@@ -36,7 +35,8 @@ void IdentifyTheProgram() {
 }  // namespace
 
 struct Host::Impl {
-    Impl(int& argc, char** argv, std::span<const WindowLayout> layouts, Dispatcher dispatch)
+    Impl(int& argc, char** argv, std::span<const WindowLayout> layouts, Dispatcher dispatch,
+         InstallationNamed installationNamed)
         : application(argc, argv),
           // Relative folders typed by the user are taken from the program's own folder.
           environment((EnterProgramDirectory(), Environment::Current())),
@@ -45,9 +45,9 @@ struct Host::Impl {
           // Of the values the player's prefixes hold, the one that names an installation of
           // the player's own.
           registry(environment,
-                   [this](const Text& value) {
-                       const Text folder = FolderOfClientImage(value);
-                       return IsInstallation(files, folder) && environment.trusts(HostPath(folder, prefix));
+                   [this, installationNamed = std::move(installationNamed)](const Text& value) {
+                       const std::optional<Text> folder = installationNamed(files, value);
+                       return folder && environment.trusts(HostPath(*folder, prefix));
                    }),
           processes(prefix),
           starter(environment),
@@ -75,8 +75,9 @@ struct Host::Impl {
     qt::QtWindowSystem ui;
 };
 
-Host::Host(int& argc, char** argv, std::span<const WindowLayout> layouts, Dispatcher dispatch)
-    : impl_(std::make_unique<Impl>(argc, argv, layouts, std::move(dispatch))) {}
+Host::Host(int& argc, char** argv, std::span<const WindowLayout> layouts, Dispatcher dispatch,
+           InstallationNamed installationNamed)
+    : impl_(std::make_unique<Impl>(argc, argv, layouts, std::move(dispatch), std::move(installationNamed))) {}
 Host::~Host() = default;
 Platform& Host::platform() { return impl_->platform; }
 WindowSystem& Host::ui() { return impl_->ui; }

@@ -5,7 +5,6 @@
 #include <objbase.h>
 #include <ole2.h>
 
-#include "installation/installation.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/files.h"
 #include "platform/windows/processes.h"
@@ -53,9 +52,9 @@ struct ThreadSetUp {
 }  // namespace
 
 struct Host::Impl {
-    Impl(std::span<const WindowLayout> layouts, Dispatcher dispatch)
-        : registry([this](const Text& value) {
-              return IsInstallation(files, FolderOfClientImage(value));
+    Impl(std::span<const WindowLayout> layouts, Dispatcher dispatch, InstallationNamed installationNamed)
+        : registry([this, installationNamed = std::move(installationNamed)](const Text& value) {
+              return installationNamed(files, value).has_value();
           }),
           platform{files, registry, processes, http, shell, starter, voice, skin},
           ui(layouts, std::move(dispatch)) {}
@@ -75,8 +74,9 @@ struct Host::Impl {
     win32::Win32WindowSystem ui;
 };
 
-Host::Host(int&, char**, std::span<const WindowLayout> layouts, Dispatcher dispatch)
-    : impl_(std::make_unique<Impl>(layouts, std::move(dispatch))) {}
+Host::Host(int&, char**, std::span<const WindowLayout> layouts, Dispatcher dispatch,
+           InstallationNamed installationNamed)
+    : impl_(std::make_unique<Impl>(layouts, std::move(dispatch), std::move(installationNamed))) {}
 Host::~Host() = default;
 Platform& Host::platform() { return impl_->platform; }
 WindowSystem& Host::ui() { return impl_->ui; }
