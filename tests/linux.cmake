@@ -120,6 +120,15 @@ zonvex_test(zonvexctl_test ctl/zonvexctl_test.cpp LIBS zonvex_ctl zonvex_platfor
 target_compile_definitions(zonvexctl_test PRIVATE ZONVEX_SAMPLE_PAGES="${PROJECT_SOURCE_DIR}/samples/pages"
   ZONVEX_VERSION="${PROJECT_VERSION}" ZONVEX_PROJECT_URL="${ZONVEX_PROJECT_URL}")
 
+# The real zonvexctl ended at every step of a switch (strace) and at random moments, and two
+# of them at once. What it checks is on the disk, so a sanitizer build adds nothing to it.
+if(NOT ZONVEX_SANITIZE)
+  add_test(NAME interrupted_switches_test
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ctl/interrupted_switches_test.sh $<TARGET_FILE:zonvexctl>
+            $<TARGET_FILE:zonvex_write_profile>)
+  set_tests_properties(interrupted_switches_test PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8")
+endif()
+
 # The Debian package made from this build tree: lintian, the menu entry and AppStream file,
 # and the unpacked programs run on Xvfb. A sanitizer build is not packaged.
 if(NOT ZONVEX_SANITIZE)

@@ -31,6 +31,26 @@ constexpr std::string_view kZoneLines[] = {
 };
 constexpr std::string_view kVersionLine = "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端版本号为：";
 constexpr std::string_view kDetectionFailed = "你好，非常抱歉，我们判断您的客户端失败了";
+constexpr std::string_view kInconsistent =
+    "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端配置不一致（目录服务器和版本服务器不是同一个区的），"
+    "请重新转换一次即可修复";
+
+// The first host="…" of a server list.
+std::string_view FirstHost(std::string_view serverList) {
+    constexpr std::string_view kHost = "host=\"";
+    const size_t start = serverList.find(kHost);
+    if (start == std::string_view::npos) return {};
+    const size_t from = start + kHost.size(), end = serverList.find('"', from);
+    return end == std::string_view::npos ? std::string_view() : serverList.substr(from, end - from);
+}
+
+// The zone whose first server is that host.
+std::optional<ZoneProfile> ZoneOfFirstHost(std::string_view host) {
+    constexpr std::string_view kFirstHosts[] = {kTestZone1Host, kTestZone2Host1, kTestZone3Host, kLiveHost1};
+    for (size_t i = 0; i < std::size(kFirstHosts); ++i)
+        if (host == kFirstHosts[i]) return kZoneProfiles[i];
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -54,11 +74,26 @@ ClientStatus ReadClientStatus(const FileSystem& files, const Text& clientDir) {
     doc.load(files.read(clientDir + Text(kVersionDataSuffix)).value_or(std::string()));
     // The directory servers as raw text, comments included, never parsed as XML.
     const Text dirServer = UpToFirstZero(files.read(clientDir + Text(kDirServerSuffix)).value_or(""));
-    return {ClassifyDirServer(dirServer), doc.getText(kVersionElementPath)};
+    const std::optional<ZoneProfile> zone = ClassifyDirServer(dirServer);
+    const std::string versionServer = files.read(clientDir + Text(kVersionServerSuffix)).value_or("");
+    return {zone, doc.getText(kVersionElementPath), ServerListsDisagree(zone, versionServer)};
 }
 
-Text ZoneLine(std::optional<ZoneProfile> zone) {
-    return Text(zone ? kZoneLines[static_cast<int>(*zone)] : kDetectionFailed);
+bool ServerListsDisagree(std::optional<ZoneProfile> dirServerZone, std::string_view versionServer) {
+    const std::string_view host = FirstHost(versionServer);
+    if (host.empty()) return false;  // no version servers to compare with
+    if (const std::optional<ZoneProfile> versionZone = ZoneOfFirstHost(host)) return versionZone != dirServerZone;
+    return dirServerZone && *dirServerZone != ZoneProfile::LiveServers;
+}
+
+std::string_view ZoneKeyOf(const ClientStatus& status) {
+    if (status.inconsistent) return kInconsistentZone;
+    return status.zone ? NameOf(*status.zone).key : kUnknownZone;
+}
+
+Text ZoneLine(const ClientStatus& status) {
+    if (status.inconsistent) return Text(kInconsistent);
+    return Text(status.zone ? kZoneLines[static_cast<int>(*status.zone)] : kDetectionFailed);
 }
 
 Text VersionLine(const Text& version) { return Text(kVersionLine) + version; }

@@ -6,7 +6,10 @@
 
 namespace zonvex {
 
-// Runs after MainWindow's creation and after every switch that wrote the client files.
+// Runs after MainWindow's creation and after every switch that wrote the client files. A
+// switch that was interrupted is finished first (and told).
 void DetectLocalClient(Program& p);
+// The status lines alone, from the files as they are.
+void ShowClientStatus(Program& p);
 
 }  // namespace zonvex

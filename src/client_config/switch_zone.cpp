@@ -45,12 +45,14 @@ void SwitchZone(Program& p, ZoneProfile zone) {
         ui.message(Text(kAutoFilled) + version);
     }
 
-    // 3. The files, all or none. A version left in the field after a failure is taken as
-    //    typed by the next click.
+    // 3. The files, in one step. A switch that was interrupted before is finished first and
+    //    told. A version left in the field after a failure is taken as typed by the next click.
     const Text& dir = p.state.ClientDir;
     const SwitchResult result = SwitchInstallation(p.platform.files, dir, zone, version);
+    if (result.finishedBefore) ui.message(FinishedSwitchText(*result.finishedBefore));
     if (result.outcome != SwitchOutcome::Switched) {
-        ui.message(Text(kSwitchFailed) + SwitchFailureCause(result));
+        if (result.outcome == SwitchOutcome::Incomplete) ShowClientStatus(p);
+        ui.message(SwitchProblemText(result));
         return;
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_config/switching.h"
 
+#include "client_config/client_status.h"
 #include "client_config/stamp.h"
 #include "installation/installation.h"
 #include "program/version_data_document.h"
@@ -12,6 +13,11 @@ namespace {
 constexpr std::string_view kInstallationGone =
     "所选目录里已经没有 crossfire.exe 了，客户端可能已被移动或删除，请重新选择客户端目录。";
 constexpr std::string_view kNothingChanged = "客户端的文件没有任何改动。";
+constexpr std::string_view kIncomplete = "转换没有全部完成！";
+constexpr std::string_view kFinishedLater =
+    "已经换好的文件和其余文件不是同一个区的；下次打开本程序（或运行 zonvexctl）时会自动完成这次转换。";
+constexpr std::string_view kInterruptedFinished = "上次的转换被中断了，现在已经完成";
+constexpr std::string_view kInterruptedUnfinished = "上次的转换被中断了，现在还没能完成：";
 
 // What tells the four switches apart, besides their files and recommendation label.
 constexpr SwitchTexts kSwitchTexts[] = {
@@ -30,31 +36,83 @@ bool IsStopWord(ZoneProfile zone, const Text& recommendation) {
     return !stopWord.empty() && recommendation == stopWord;
 }
 
-ReplaceResult WriteZoneFiles(FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version) {
-    VersionDataDocument doc;
-    doc.load(kVersionDataTemplate);
-    StampVersion(doc, version);
-    const std::optional<std::string> versionData = doc.save();
-    if (!versionData) return {WriteFailure{clientDir + Text(kVersionDataSuffix), FileProblem::Other}};
-    const FileContent contents[] = {
-        {clientDir + Text(kDirServerSuffix), FilesOf(zone).dirServer},
-        {clientDir + Text(kVersionServerSuffix), FilesOf(zone).versionServer},
-        {clientDir + Text(kVersionDataSuffix), *versionData},
-    };
-    return files.replaceAll(contents);
+std::array<Replacement, 3> ZoneFiles(ZoneProfile zone, const Text& version) {
+    return {{{kDirServerSuffix, std::string(FilesOf(zone).dirServer)},
+             {kVersionServerSuffix, std::string(FilesOf(zone).versionServer)},
+             {kVersionDataSuffix, StampedVersionData(version)}}};
+}
+
+bool HoldsZoneFiles(const FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version) {
+    for (const Replacement& file : ZoneFiles(zone, version))
+        if (files.read(clientDir + Text(file.suffix)) != file.bytes) return false;
+    return true;
+}
+
+StepNotes SwitchNotes::step() const {
+    StepNotes notes;
+    notes.set("zone", Text(NameOf(zone).key));
+    notes.set("version", version);
+    notes.set("zone-before", zoneBefore);
+    notes.set("version-before", versionBefore);
+    notes.set("time", time);
+    return notes;
+}
+
+std::optional<SwitchNotes> SwitchNotes::From(const StepNotes& notes) {
+    for (ZoneProfile zone : kZoneProfiles)
+        if (notes.get("zone") == NameOf(zone).key)
+            return SwitchNotes{zone, notes.get("version"), notes.get("zone-before"), notes.get("version-before"),
+                               notes.get("time")};
+    return std::nullopt;
+}
+
+std::variant<HeldInstallation, HoldFailure> HoldInstallation(FileSystem& files, const Text& clientDir) {
+    std::variant<InstallationHold, HoldFailure> taken = InstallationHold::Take(files, clientDir);
+    if (HoldFailure* failure = std::get_if<HoldFailure>(&taken)) return *failure;
+    HeldInstallation held{std::move(std::get<InstallationHold>(taken)), std::nullopt};
+    held.finishedBefore = held.hold.finishInterrupted();
+    return held;
+}
+
+std::optional<FinishedStep> FinishInterruptedSwitch(FileSystem& files, const Text& clientDir) {
+    if (!InstallationHold::LeftUnfinished(files, clientDir)) return std::nullopt;
+    std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(files, clientDir);
+    HeldInstallation* held = std::get_if<HeldInstallation>(&taken);
+    if (!held) return std::nullopt;
+    if (held->finishedBefore && held->finishedBefore->result.outcome == StepOutcome::Done) held->hold.done();
+    return held->finishedBefore;
+}
+
+SwitchResult SwitchHeld(HeldInstallation& held, FileSystem& files, const SwitchNotes& notes) {
+    if (!IsInstallation(files, held.hold.folder())) return {SwitchOutcome::NoInstallation, std::nullopt, held.finishedBefore};
+    const std::array<Replacement, 3> contents = ZoneFiles(notes.zone, notes.version);
+    StepResult step = held.hold.replace(contents, notes.step());
+    switch (step.outcome) {
+        case StepOutcome::Done: return {SwitchOutcome::Switched, std::nullopt, held.finishedBefore};
+        case StepOutcome::NotWritten: return {SwitchOutcome::NotWritten, std::move(step.failure), held.finishedBefore};
+        case StepOutcome::Incomplete: break;
+    }
+    return {SwitchOutcome::Incomplete, std::move(step.failure), held.finishedBefore};
 }
 
 SwitchResult SwitchInstallation(FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version) {
-    if (!IsInstallation(files, clientDir)) return {SwitchOutcome::NoInstallation, std::nullopt};
-    ReplaceResult written = WriteZoneFiles(files, clientDir, zone, version);
-    if (!written) return {SwitchOutcome::NotWritten, std::move(written.failure)};
-    return {SwitchOutcome::Switched, std::nullopt};
+    // The lock file goes into the installation's folder: without one there, there is nothing to switch.
+    if (!IsInstallation(files, clientDir)) return {SwitchOutcome::NoInstallation, std::nullopt, std::nullopt};
+    std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(files, clientDir);
+    if (const HoldFailure* failure = std::get_if<HoldFailure>(&taken))
+        return {failure->busy ? SwitchOutcome::Busy : SwitchOutcome::NotWritten, failure->failure, std::nullopt};
+    HeldInstallation& held = std::get<HeldInstallation>(taken);
+    const ClientStatus before = ReadClientStatus(files, clientDir);
+    const SwitchNotes notes{zone, version, std::string(ZoneKeyOf(before)), before.version.value_or(Text()), {}};
+    SwitchResult result = SwitchHeld(held, files, notes);
+    if (result.outcome == SwitchOutcome::Switched) held.hold.done();
+    return result;
 }
 
-Text SwitchFailureCause(const SwitchResult& result) {
-    if (result.outcome == SwitchOutcome::NoInstallation) return Text(kInstallationGone);
-    if (!result.failure) return Text(kNothingChanged);
-    const WriteFailure& f = *result.failure;
+namespace {
+
+// Why a file could not be written, and which: "无法写入 <file>：<why>".
+Text WriteFailureText(const WriteFailure& f) {
     Text why;
     switch (f.problem) {
         case FileProblem::ReadOnly: why = "文件是只读的。"; break;
@@ -67,7 +125,37 @@ Text SwitchFailureCause(const SwitchResult& result) {
         case FileProblem::InUse: why = "文件正被其他程序（如正在运行的游戏）使用，请先关闭游戏后再试。"; break;
         case FileProblem::Other: why = "写入时出错。"; break;
     }
-    return "无法写入 " + f.path + "：" + why + Text(kNothingChanged);
+    return "无法写入 " + f.path + "：" + why;
+}
+
+}  // namespace
+
+Text SwitchFailureCause(const SwitchResult& result) {
+    if (result.outcome == SwitchOutcome::NoInstallation) return Text(kInstallationGone);
+    if (result.outcome == SwitchOutcome::Busy) return Text(kInstallationBusy);
+    if (result.outcome == SwitchOutcome::Incomplete && result.failure)
+        return WriteFailureText(*result.failure) + Text(kFinishedLater);
+    if (!result.failure) return Text(kNothingChanged);
+    return WriteFailureText(*result.failure) + Text(kNothingChanged);
+}
+
+Text SwitchProblemText(const SwitchResult& result) {
+    switch (result.outcome) {
+        case SwitchOutcome::Switched: return {};
+        case SwitchOutcome::Busy: return Text(kInstallationBusy);
+        case SwitchOutcome::Incomplete: return Text(kIncomplete) + SwitchFailureCause(result);
+        default: return Text(kSwitchFailed) + SwitchFailureCause(result);
+    }
+}
+
+Text FinishedSwitchText(const FinishedStep& finished) {
+    if (finished.result.outcome != StepOutcome::Done)
+        return Text(kInterruptedUnfinished) +
+               (finished.result.failure ? WriteFailureText(*finished.result.failure) : Text()) + Text(kFinishedLater);
+    const std::optional<SwitchNotes> notes = SwitchNotes::From(finished.notes);
+    if (!notes) return Text(kInterruptedFinished) + "。";
+    return Text(kInterruptedFinished) + "：客户端已转换到" + Text(NameOf(notes->zone).name) + "，版本号 " +
+           notes->version + "。";
 }
 
 Text LauncherFailureText(StartResult result) {
@@ -78,12 +166,6 @@ Text LauncherFailureText(StartResult result) {
         case StartResult::Refused: return "登录器 QQLogin.exe 没能启动（系统拒绝了启动），请手动启动游戏。";
     }
     return {};
-}
-
-bool HoldsZoneFiles(const FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version) {
-    return files.read(clientDir + Text(kDirServerSuffix)) == FilesOf(zone).dirServer &&
-           files.read(clientDir + Text(kVersionServerSuffix)) == FilesOf(zone).versionServer &&
-           files.read(clientDir + Text(kVersionDataSuffix)) == StampedVersionData(version);
 }
 
 }  // namespace zonvex

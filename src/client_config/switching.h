@@ -2,30 +2,69 @@
 #pragma once
 // Re-pointing an installation at one zone: its three client files with the version stamped
 // in, all or none, and what is said of it; for the windows and zonvexctl alike.
+#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "client_config/zone_profiles.h"
+#include "installation/one_step.h"
 #include "platform/interface/platform.h"
 #include "text/text.h"
 
 namespace zonvex {
 
-// Gives the installation the zone's three files, with the version stamped into the version
-// data: all of them or, when any cannot be written, none.
-ReplaceResult WriteZoneFiles(FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version);
-
-// What a switch of the installation's files came to. Not written means nothing changed.
-enum class SwitchOutcome { Switched, NoInstallation, NotWritten };
-struct SwitchResult {
-    SwitchOutcome outcome;
-    std::optional<WriteFailure> failure;  // NotWritten: the file that could not be written, and why
-};
-// The part of a switch that touches the installation: it must hold crossfire.exe, then it
-// gets the zone's files with the version, all or nothing.
-SwitchResult SwitchInstallation(FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version);
+// The zone's three files with the version stamped into the version data, in the order a
+// switch replaces them.
+std::array<Replacement, 3> ZoneFiles(ZoneProfile zone, const Text& version);
 // Whether the installation already holds exactly the files such a switch would write.
 bool HoldsZoneFiles(const FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version);
+
+// What a switch's journal says of it: the zone and version it writes and those that stood
+// before (the zones as zonvexctl names them: ZoneKey), and when it was asked for. Whoever
+// finishes an interrupted switch tells and logs it from these.
+struct SwitchNotes {
+    ZoneProfile zone = ZoneProfile::LiveServers;
+    Text version;
+    std::string zoneBefore;
+    Text versionBefore;
+    std::string time;  // as zonvexctl's log writes it; empty when not known
+    StepNotes step() const;
+    static std::optional<SwitchNotes> From(const StepNotes& notes);
+};
+
+// What a switch of the installation's files came to.
+enum class SwitchOutcome {
+    Switched,
+    NoInstallation,
+    NotWritten,  // nothing changed
+    Busy,        // another switch holds the installation; nothing changed
+    Incomplete,  // some files are switched, the others are switched by the next program that holds it
+};
+struct SwitchResult {
+    SwitchOutcome outcome;
+    std::optional<WriteFailure> failure;  // NotWritten, Incomplete: the file, and why
+    std::optional<FinishedStep> finishedBefore;  // an interrupted switch finished first
+};
+
+// The installation, held for one switch: anything that reads it for a switch or changes
+// its files holds it first and then finishes what an interrupted switch left.
+struct HeldInstallation {
+    InstallationHold hold;
+    std::optional<FinishedStep> finishedBefore;
+};
+std::variant<HeldInstallation, HoldFailure> HoldInstallation(FileSystem& files, const Text& clientDir);
+// A switch of an installation held: it must hold crossfire.exe, then it gets the zone's
+// files with the version in one step. Its journal stays until held.hold.done().
+SwitchResult SwitchHeld(HeldInstallation& held, FileSystem& files, const SwitchNotes& notes);
+// What anything that opens an installation does first: when an interrupted switch (or what
+// one left) lies in it, holds it and finishes that. The switch finished, if there was one;
+// nothing also when another program holds the installation now.
+std::optional<FinishedStep> FinishInterruptedSwitch(FileSystem& files, const Text& clientDir);
+// The whole of a switch as the windows make it: held, what was interrupted finished, the
+// zone and version before read, switched, done.
+SwitchResult SwitchInstallation(FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version);
 
 // The texts of one zone's switch.
 struct SwitchTexts {
@@ -41,6 +80,13 @@ bool IsStopWord(ZoneProfile zone, const Text& recommendation);
 // Said when a switch could not be carried out, followed by why (SwitchFailureCause).
 inline constexpr std::string_view kSwitchFailed = "转换失败！";
 Text SwitchFailureCause(const SwitchResult& result);
+// What the player is told of a switch that did not end as it should: 转换失败！ and why, the
+// busy installation, or a switch left to be finished.
+Text SwitchProblemText(const SwitchResult& result);
+// What the player is told of an interrupted switch that was finished (or could not be yet).
+Text FinishedSwitchText(const FinishedStep& finished);
+// Said when another program holds the installation for its switch.
+inline constexpr std::string_view kInstallationBusy = "另一个转换正在进行，客户端的文件没有改动，请稍后再试。";
 // Why the launcher did not start, in the player's words.
 Text LauncherFailureText(StartResult result);
 

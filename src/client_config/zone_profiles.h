@@ -12,6 +12,19 @@ enum class ZoneProfile { TestZone1, TestZone2, TestZone3, LiveServers };
 inline constexpr std::array kZoneProfiles = {ZoneProfile::TestZone1, ZoneProfile::TestZone2,
                                              ZoneProfile::TestZone3, ZoneProfile::LiveServers};
 
+// The zones as zonvexctl's command line, its JSON and log, and a switch's journal name them
+// (the key) and as the player reads them (the name), in zone order.
+struct ZoneName {
+    std::string_view key;
+    std::string_view name;
+};
+inline constexpr ZoneName kZoneNames[] = {
+    {"test1", "体验服一区"}, {"test2", "体验服二区"}, {"test3", "体验服三区"}, {"live", "正服"}};
+inline const ZoneName& NameOf(ZoneProfile zone) { return kZoneNames[static_cast<int>(zone)]; }
+// What the zone of an installation is called that is set to no zone, or to two at once.
+inline constexpr std::string_view kUnknownZone = "unknown";
+inline constexpr std::string_view kInconsistentZone = "inconsistent";
+
 // A zone's two server lists: written whole, byte for byte.
 struct ServerListFiles {
     std::string_view dirServer;      // RUDE\config\dirserver.xml

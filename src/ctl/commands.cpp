@@ -43,8 +43,9 @@ public:
         const OrFailure<Text> located = locate(in.operand(0));
         if (const Failure* f = std::get_if<Failure>(&located)) return *f;
         const Text& folder = std::get<Text>(located);
+        tellFinished(FinishInterruptedSwitch(services_.files, folder), folder);
         const ClientStatus status = detect(folder);
-        if (output_.json()) emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(status.zone)}, {"version", VersionJson(status)}});
+        if (output_.json()) emit({{"folder", Utf8(folder)}, {"zone", ZoneKeyOf(status)}, {"version", VersionJson(status)}});
         else printStatus(folder, status);
         return Outcome::Done;
     }
@@ -55,6 +56,7 @@ public:
         // Game managers throw a pre-launch command's output away: the log keeps every switch.
         SwitchRecord record;
         record.asked = ZoneKey(zone);
+        record.time = LogTime();
         auto failed = [&](const Failure& f) {
             appendLog(record, f.outcome);
             return f;
@@ -64,47 +66,51 @@ public:
         if (const Failure* f = std::get_if<Failure>(&located)) return failed(*f);
         const Text& folder = std::get<Text>(located);
         record.folder = folder;
-        const ClientStatus before = detect(folder);
-        record.before = record.after = ZoneKey(before.zone);
+        // The page is read before the installation is held: a slow site keeps no other switch waiting.
         const OrFailure<Text> version = in.clientVersion ? Utf8ToGbk(*in.clientVersion) : recommended(zone);
         if (const Failure* f = std::get_if<Failure>(&version)) return failed(*f);
         record.version = std::get<Text>(version);
 
-        // Already there is done, even where the files could not be written now.
+        // Held from before anything of the installation is read until the log line is written.
+        std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(services_.files, folder);
+        if (const HoldFailure* busy = std::get_if<HoldFailure>(&taken)) {
+            const ClientStatus now = detect(folder);
+            record.before = record.after = ZoneKeyOf(now);
+            record.versionBefore = now.version.value_or(Text());
+            if (busy->busy) return failed({Outcome::Busy, Text(kInstallationBusy), "busy"});
+            // No lock can be made where nothing can be written; there, only "already so" is done.
+            if (!HoldsZoneFiles(services_.files, folder, zone, record.version)) {
+                const SwitchResult result{SwitchOutcome::NotWritten, busy->failure, std::nullopt};
+                return failed({Outcome::NotWritten, SwitchProblemText(result), ProblemWord(busy->failure)});
+            }
+            return finishSwitch(in, record, now, now, Outcome::AlreadySet);
+        }
+        HeldInstallation& held = std::get<HeldInstallation>(taken);
+        tellFinished(held.finishedBefore, folder);
+        const ClientStatus before = detect(folder);
+        record.before = record.after = ZoneKeyOf(before);
+        record.versionBefore = before.version.value_or(Text());
+
+        // Already there is done.
         const Outcome outcome =
             HoldsZoneFiles(services_.files, folder, zone, record.version) ? Outcome::AlreadySet : Outcome::Switched;
         if (outcome == Outcome::Switched) {
-            const SwitchResult result = SwitchInstallation(services_.files, folder, zone, record.version);
+            const SwitchNotes notes{zone, record.version, std::string(ZoneKeyOf(before)), record.versionBefore, record.time};
+            const SwitchResult result = SwitchHeld(held, services_.files, notes);
             switch (result.outcome) {
                 case SwitchOutcome::Switched: break;
                 case SwitchOutcome::NoInstallation:
                     return failed({Outcome::NoInstallation, Text(kNoInstallationAt) + folder, "no-installation"});
+                case SwitchOutcome::Incomplete:
+                    record.after = ZoneKeyOf(detect(folder));
+                    return failed({Outcome::Incomplete, SwitchProblemText(result), ProblemWord(result.failure)});
                 case SwitchOutcome::NotWritten:
-                    return failed({Outcome::NotWritten, Text(kSwitchFailed) + SwitchFailureCause(result),
-                                   result.failure ? kProblemWords[static_cast<int>(result.failure->problem)]
-                                                  : kProblemWords[static_cast<int>(FileProblem::Other)]});
+                case SwitchOutcome::Busy:
+                    return failed({Outcome::NotWritten, SwitchProblemText(result), ProblemWord(result.failure)});
             }
         }
-        const ClientStatus after = detect(folder);
-        record.after = ZoneKey(after.zone);
-
-        say(Text(SwitchTextsOf(zone).success));
-        // The launcher starts in its own folder, as a shortcut starts it.
-        StartResult started = StartResult::Started;
-        if (in.launch) {
-            say(Text(kLaunching) + folder + Text(kLauncherSuffix));
-            started = services_.starter.start(folder + Text(kLauncherSuffix), folder);
-            if (started != StartResult::Started) say(LauncherFailureText(started));
-        }
-        const bool launched = in.launch && started == StartResult::Started;
-        const Outcome ended = in.launch && !launched ? Outcome::NotLaunched : outcome;
-        appendLog(record, ended);
-        if (output_.json())
-            emit({{"folder", Utf8(folder)}, {"zone", ZoneKey(after.zone)}, {"version", VersionJson(after)},
-                  {"zone_before", ZoneKey(before.zone)}, {"version_before", VersionJson(before)},
-                  {"result", CodeOf(outcome).word}, {"launched", launched}});
-        else
-            printStatus(folder, after);
+        const Outcome ended = finishSwitch(in, record, before, detect(folder), outcome);
+        held.hold.done();
         return ended;
     }
 
@@ -167,6 +173,45 @@ public:
     }
 
 private:
+    // The end of a switch that is carried out (or was so already): the result, the launcher,
+    // the log line.
+    Outcome finishSwitch(const Invocation& in, SwitchRecord& record, const ClientStatus& before,
+                         const ClientStatus& after, Outcome outcome) {
+        record.after = ZoneKeyOf(after);
+        say(Text(SwitchTextsOf(*ParseZone(in.operands[0])).success));
+        // The launcher starts in its own folder, as a shortcut starts it.
+        const Text& folder = record.folder;
+        StartResult started = StartResult::Started;
+        if (in.launch) {
+            say(Text(kLaunching) + folder + Text(kLauncherSuffix));
+            started = services_.starter.start(folder + Text(kLauncherSuffix), folder);
+            if (started != StartResult::Started) say(LauncherFailureText(started));
+        }
+        const bool launched = in.launch && started == StartResult::Started;
+        const Outcome ended = in.launch && !launched ? Outcome::NotLaunched : outcome;
+        appendLog(record, ended);
+        if (output_.json())
+            emit({{"folder", Utf8(folder)}, {"zone", ZoneKeyOf(after)}, {"version", VersionJson(after)},
+                  {"zone_before", ZoneKeyOf(before)}, {"version_before", VersionJson(before)},
+                  {"result", CodeOf(outcome).word}, {"launched", launched}});
+        else
+            printStatus(folder, after);
+        return ended;
+    }
+
+    // An interrupted switch that was finished first is told and logged as the switch it was
+    // (once, though its own log line may have been written before it was interrupted).
+    void tellFinished(const std::optional<FinishedStep>& finished, const Text& folder) {
+        if (!finished) return;
+        say(FinishedSwitchText(*finished));
+        const std::optional<SwitchNotes> notes = SwitchNotes::From(finished->notes);
+        if (!notes || finished->result.outcome != StepOutcome::Done) return;
+        const SwitchRecord r{folder, Text(notes->zoneBefore), Text(ZoneKeyOf(detect(folder))), notes->version,
+                             Text(NameOf(notes->zone).key), notes->versionBefore, notes->time};
+        if (!AppendSwitchLogOnce(services_.logFile, r, Outcome::Switched))
+            say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
+    }
+
     void say(const Text& message) { output_.say(message); }
     void emit(const Json& json) { output_.emit(json); }
     void print(const Text& line) { output_.print(line); }
@@ -198,7 +243,7 @@ private:
 
     void printStatus(const Text& folder, const ClientStatus& status) {
         print(folder);
-        print(ZoneLine(status.zone));
+        print(ZoneLine(status));
         print(VersionLine(status.version.value_or(Text())));
     }
 

@@ -17,21 +17,13 @@ namespace zonvex::ctl {
 
 using Json = nlohmann::ordered_json;
 
-// The zones as the command line and the JSON name them, in zone order.
-struct ZoneName {
-    std::string_view key;
-    std::string_view name;
-};
-constexpr ZoneName kZoneNames[] = {
-    {"test1", "体验服一区"}, {"test2", "体验服二区"}, {"test3", "体验服三区"}, {"live", "正服"}};
-constexpr std::string_view kUnknownZone = "unknown";
-
 // How a command ended. Each way has the exit code the manual gives and the word the JSON
 // and the log name it by.
 enum class Outcome {
     Done, Switched, AlreadySet,  // carried out
     NotWritten, WrongUsage, NoInstallation, NotPlayers, PageUnreadable, NoRecommendation, NoLinks, Refused,
     NotLaunched,  // switched (or already set), but the launcher did not start
+    Busy, Incomplete,
 };
 struct OutcomeCode {
     ExitCode exitCode;
@@ -51,11 +43,18 @@ constexpr OutcomeCode kOutcomeCodes[] = {
     {kNoRecommendation, "no-links"},
     {kRefused, "refused"},
     {kNotLaunched, "not-launched"},
+    {kBusy, "busy"},
+    {kIncomplete, "incomplete"},
 };
+static_assert(std::size(kOutcomeCodes) == static_cast<size_t>(Outcome::Incomplete) + 1);
 
 // Why the files were not written, as the JSON's "reason" names it; in the order of FileProblem.
 constexpr std::string_view kProblemWords[] = {"read-only", "no-permission", "no-permission", "missing-folder",
                                               "disk-full", "in-use", "not-written"};
+static_assert(std::size(kProblemWords) == static_cast<size_t>(FileProblem::Other) + 1);
+inline std::string_view ProblemWord(const std::optional<WriteFailure>& failure) {
+    return kProblemWords[static_cast<int>(failure ? failure->problem : FileProblem::Other)];
+}
 inline const OutcomeCode& CodeOf(Outcome outcome) { return kOutcomeCodes[static_cast<int>(outcome)]; }
 
 // A command that cannot be carried out: how it ended, the message that says why, and for a
@@ -73,10 +72,7 @@ inline Failure Usage(const Text& what) { return {Outcome::WrongUsage, "用法错
 
 inline std::string Utf8(const Text& text) { return GbkToUtf8(text); }
 
-inline std::string ZoneKey(std::optional<ZoneProfile> zone) {
-    return std::string(zone ? kZoneNames[static_cast<int>(*zone)].key : kUnknownZone);
-}
-inline const ZoneName& NameOf(ZoneProfile zone) { return kZoneNames[static_cast<int>(zone)]; }
+inline std::string ZoneKey(std::optional<ZoneProfile> zone) { return std::string(zone ? NameOf(*zone).key : kUnknownZone); }
 
 inline std::optional<ZoneProfile> ParseZone(const std::string& arg) {
     for (ZoneProfile zone : kZoneProfiles)

@@ -22,6 +22,8 @@ enum ExitCode : int {
     kNoRecommendation = 4,  // the page could not be read or names no version for the zone
     kRefused = 5,           // the zone's stop word stands in place of its version
     kNotLaunched = 6,       // switched, but the launcher could not be started
+    kBusy = 7,              // another switch holds the installation; nothing changed
+    kIncomplete = 8,        // switched in part: the next program that opens the installation finishes it
 };
 
 // What the commands run against. Paths are mapped by `files` as the windowed program maps

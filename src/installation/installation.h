@@ -3,6 +3,7 @@
 // What a client installation is, the one rule the windows, zonvexctl, both hosts and the
 // tests' fakes follow: a folder that holds crossfire.exe, where its files lie in it, how
 // the registry and a running client name it, and when two paths are the same folder.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ inline constexpr std::string_view kMainExecutableSuffix = "\\crossfire.exe";
 inline constexpr std::string_view kDirServerSuffix = "\\RUDE\\config\\dirserver.xml";
 inline constexpr std::string_view kVersionServerSuffix = "\\RUDE\\config\\VersionServerConfig.xml";
 inline constexpr std::string_view kVersionDataSuffix = "\\RUDE\\mmog_data.xml";
+// The client files a switch replaces, in the order it replaces them.
+inline constexpr std::array<std::string_view, 3> kClientFileSuffixes = {kDirServerSuffix, kVersionServerSuffix,
+                                                                        kVersionDataSuffix};
 inline constexpr std::string_view kLauncherSuffix = "\\QQLogin.exe";
 // The running client's image, as the registry records it and as its process shows it.
 inline constexpr std::string_view kRunningClientSuffix = "\\rude\\Client.exe";

@@ -131,5 +131,49 @@ TEST(SignatureTest, CapturesAreTheExpectedPartsOfTheHosts) {
     }
 }
 
+TEST_F(DetectionTest, ServerListsOfTwoZonesAreSaidToDisagreeInsteadOfNamingAZone) {
+    const Text kInconsistent =
+        "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端配置不一致（目录服务器和版本服务器不是同一个区的），"
+        "请重新转换一次即可修复";
+    const std::string ownDirServers = R"(<Server><DirServer count="7"><Server1 Catalog="电信" host="login.cf-live.example" />)";
+    const std::string ownVersionServers = R"(<Server><versionserver count="3"><server1 host="10.1.2.3" />)";
+    auto versionServers = [](ZoneProfile zone) { return std::string(FilesOf(zone).versionServer); };
+    auto dirServers = [](ZoneProfile zone) { return std::string(FilesOf(zone).dirServer); };
+    const struct {
+        const char* name;
+        std::string dirServer, versionServer;
+        bool inconsistent;
+        std::string_view key;
+    } cases[] = {
+        {"one zone's pair", dirServers(ZoneProfile::TestZone2), versionServers(ZoneProfile::TestZone2), false, "test2"},
+        {"zone 1 and the live servers", dirServers(ZoneProfile::TestZone1), versionServers(ZoneProfile::LiveServers),
+         true, "inconsistent"},
+        {"the live servers and zone 3", dirServers(ZoneProfile::LiveServers), versionServers(ZoneProfile::TestZone3),
+         true, "inconsistent"},
+        {"the player's own live files", ownDirServers, ownVersionServers, false, "live"},
+        {"own directory servers, zone 1's version servers", ownDirServers, versionServers(ZoneProfile::TestZone1), true,
+         "inconsistent"},
+        {"zone 2's directory servers, own version servers", dirServers(ZoneProfile::TestZone2), ownVersionServers, true,
+         "inconsistent"},
+        {"no version servers to compare with", dirServers(ZoneProfile::TestZone1), "", false, "test1"},
+        {"neither", "", "", false, "unknown"},
+    };
+    for (const auto& c : cases) {
+        SetDirServer(c.dirServer);
+        t.files.addFile(kDir + Text(kVersionServerSuffix), c.versionServer);
+        SetVersion("9.9");
+        const ClientStatus status = ReadClientStatus(t.files, kDir);
+        EXPECT_EQ(status.inconsistent, c.inconsistent) << c.name;
+        EXPECT_EQ(ZoneKeyOf(status), c.key) << c.name;
+        DetectLocalClient(t.program);
+        if (c.inconsistent) {
+            EXPECT_EQ(ZoneLine(), kInconsistent) << c.name;
+            EXPECT_EQ(VersionLine(), kVersionLine + "9.9") << c.name;
+        } else {
+            EXPECT_NE(ZoneLine(), kInconsistent) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zonvex

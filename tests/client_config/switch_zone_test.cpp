@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client_config/detection.h"
 #include "client_config/stamp.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
@@ -58,6 +59,7 @@ struct Switching {
     }
     std::vector<std::string> Switched(const Text& version) { return Switched(version, zone); }
     int index() const { return static_cast<int>(zone); }
+    Program& program() { return t.program; }
 
     ZoneProfile zone;
     testing::TestProgram t;
@@ -297,6 +299,71 @@ TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysWhy) {
         EXPECT_EQ(s.t.ui.text(Window::Main, main_window::kZoneLine), "before") << "not detected again: " << c.name;
         EXPECT_TRUE(s.t.starter.started.empty()) << c.name;
     }
+}
+
+TEST(SwitchZoneTest, AnotherProgramsSwitchIsWaitedForAndThenSaidBusy) {
+    Switching s;
+    s.Recommend();
+    // zonvexctl, or another window, holds the installation for its own switch.
+    testing::FakeFiles other = s.t.files;
+    other.locks = s.t.files.locks;
+    std::variant<InstallationHold, HoldFailure> held = InstallationHold::Take(other, kDir);
+    ASSERT_TRUE(std::holds_alternative<InstallationHold>(held));
+    s.Type("3.3");
+    s.Click();
+    EXPECT_EQ(s.t.ui.messages, std::vector<Text>{"另一个转换正在进行，客户端的文件没有改动，请稍后再试。"});
+    EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old"));
+    EXPECT_EQ(s.Field(), "3.3") << "kept for the next try";
+    EXPECT_TRUE(s.t.starter.started.empty());
+}
+
+TEST(SwitchZoneTest, ASwitchCutShortIsFinishedWhenTheMainWindowOpensAndToldOnce) {
+    Switching s;
+    s.Recommend();
+    // A switch to zone 2 ended (by a kill, a power cut) after its commit, before any file moved.
+    s.t.files.dieAtChange = s.t.files.changes + 6;
+    s.Type("2.2");
+    s.t.ui.messages.clear();
+    EXPECT_THROW(s.t.ui.click(Window::Main, main_window::kZone2Button), testing::FakeFiles::Died);
+    s.t.files.dieAtChange.reset();
+    EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old"));
+
+    // The next program to open the installation finishes it before it shows anything.
+    testing::TestProgram next;
+    next.files.files = s.t.files.files;
+    next.files.directories = s.t.files.directories;
+    next.state().ClientDir = kDir;
+    next.ui.open(Window::Main);
+    EXPECT_EQ(next.files.read(kPaths[0]), FilesOf(ZoneProfile::TestZone2).dirServer);
+    EXPECT_EQ(next.files.read(kPaths[2]), StampedVersionData("2.2"));
+    ASSERT_FALSE(next.ui.messages.empty());
+    EXPECT_EQ(next.ui.messages.back(), "上次的转换被中断了，现在已经完成：客户端已转换到体验服二区，版本号 2.2。");
+    EXPECT_EQ(next.ui.text(Window::Main, main_window::kZoneLine),
+              "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为体验服二区");
+    next.ui.messages.clear();
+    DetectLocalClient(next.program);
+    EXPECT_TRUE(next.ui.messages.empty()) << "told once";
+}
+
+TEST(SwitchZoneTest, AFileThatCannotBeReplacedAfterTheCommitIsToldAsAnUnfinishedSwitch) {
+    Switching s;
+    s.Recommend();
+    s.t.files.moveProblems[testing::PathKey(kPaths[1])] = FileProblem::InUse;
+    s.Type("3.3");
+    s.Click();
+    EXPECT_EQ(s.Files(), (std::vector<std::string>{std::string(FilesOf(ZoneProfile::TestZone1).dirServer), "old", "old"}));
+    EXPECT_EQ(s.t.ui.messages,
+              std::vector<Text>{"转换没有全部完成！无法写入 C:\\cf\\RUDE\\config\\VersionServerConfig.xml："
+                                "文件正被其他程序（如正在运行的游戏）使用，请先关闭游戏后再试。"
+                                "已经换好的文件和其余文件不是同一个区的；下次打开本程序（或运行 zonvexctl）时会自动完成这次转换。"});
+    EXPECT_TRUE(s.t.starter.started.empty()) << "no launcher on a set that is not whole";
+    // Once the client lets go, the next look at the installation finishes the switch.
+    s.t.files.moveProblems.clear();
+    s.t.ui.messages.clear();
+    DetectLocalClient(s.program());
+    EXPECT_EQ(s.Files(), s.Switched("3.3"));
+    EXPECT_EQ(s.t.ui.messages,
+              std::vector<Text>{"上次的转换被中断了，现在已经完成：客户端已转换到体验服一区，版本号 3.3。"});
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include "client_config/stamp.h"
 #include "client_config/switching.h"
+#include "ctl/switch_log.h"
 #include "ctl/zonvexctl.h"
 #include "platform/linux/curl_http.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/wine_prefixes.h"
+#include "support/dying_files.h"
 #include "support/fake_home.h"
 #include "support/fake_platform.h"
 #include "support/page_server.h"
@@ -59,7 +61,7 @@ public:
         environment.winePrefix = prefix().string();
         dir.write("prefix/" + kInstallText + "/crossfire.exe", "");
         dir.mkdir("prefix/" + kInstallText + "/RUDE/config");
-        WriteZoneFiles(files, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
+        SwitchInstallation(files, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
         dir.mkdir("proc");
         if (setup == Setup::RunningClient) runClient(4242, install() / "rude/Client.exe");
         if (setup == Setup::ReadOnlyFile) fs::permissions(install() / "RUDE/mmog_data.xml", fs::perms::owner_read);
@@ -275,11 +277,12 @@ TEST(ZonvexctlTest, EverySwitchLeavesOneLogLine) {
                                                           std::regex::multiline),
                                                "TIME\t");
     const std::string folder = std::regex_replace(kFolder, std::regex(R"(\\)"), R"(\\)");  // "\" written "\\"
-    // The zone asked for comes last, also where the switch failed before anything was read.
-    EXPECT_EQ(log, "TIME\t" + folder + "\tlive\tlive\t1.0.331.601\t1 not-written\ttest1\n" +
-                       "TIME\t" + folder + "\tlive\tlive\t1.0.320.500\t0 already\tlive\n" +
-                       "TIME\t" + folder + "\tlive\ttest2\ta\\x09b\\x0ac\t0 switched\ttest2\n" +
-                       "TIME\t/nonexistent\t-\t-\t-\t3 no-installation\ttest1\n");
+    // The zone asked for and the version before come last, also where the switch failed
+    // before anything was read.
+    EXPECT_EQ(log, "TIME\t" + folder + "\tlive\tlive\t1.0.331.601\t1 not-written\ttest1\t1.0.320.500\n" +
+                       "TIME\t" + folder + "\tlive\tlive\t1.0.320.500\t0 already\tlive\t1.0.320.500\n" +
+                       "TIME\t" + folder + "\tlive\ttest2\ta\\x09b\\x0ac\t0 switched\ttest2\t1.0.320.500\n" +
+                       "TIME\t/nonexistent\t-\t-\t-\t3 no-installation\ttest1\t-\n");
     // Only the player can read it.
     EXPECT_EQ(fs::status(ctl.logFile()).permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(ctl.logFile().parent_path()).permissions(), fs::perms(0700));
@@ -296,7 +299,7 @@ TEST(ZonvexctlTest, LogFieldsReadBackToWhatWasWritten) {
         std::vector<std::string> fields;
         std::istringstream in(line);
         for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-        ASSERT_EQ(fields.size(), 7u) << line;
+        ASSERT_EQ(fields.size(), 8u) << line;
         versions.push_back(fields[4]);
     }
     EXPECT_EQ(versions, (std::vector<std::string>{R"(a\\x09\\\x09\x1b)", R"(\x2d)"}));
@@ -391,7 +394,7 @@ TEST(ZonvexctlTest, ALauncherThatDoesNotStartIsReportedWithItsOwnStatus) {
     EXPECT_NE(r.out.find(R"("result":"switched","launched":false)"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(U8(u8"没有找到登录器 QQLogin.exe")), std::string::npos) << r.err;
     EXPECT_EQ(ctl.clientFiles(), Zonvexctl::zoneFiles(ZoneProfile::TestZone1, "1.0.331.601")) << "the switch stands";
-    EXPECT_NE(ReadFile(ctl.logFile()).find("\t6 not-launched\ttest1\n"), std::string::npos) << ReadFile(ctl.logFile());
+    EXPECT_NE(ReadFile(ctl.logFile()).find("\t6 not-launched\ttest1\t1.0.320.500\n"), std::string::npos) << ReadFile(ctl.logFile());
 }
 
 TEST(ZonvexctlTest, FindListsEveryPrefixsRegistryThenRunningClientsEachFolderOnce) {
@@ -476,6 +479,70 @@ TEST(ZonvexctlTest, AWindowsPathWithoutWineprefixIsLookedUpInThePrefixesFindKnow
                 << r.out;
         }
     }
+}
+
+TEST(ZonvexctlTest, ASecondWriterWaitsThenSaysBusyWithItsOwnStatus) {
+    Zonvexctl ctl(Setup::None);
+    const std::string before = ctl.clientFiles();
+    {
+        // Another program (a window, the Windows program under Wine) holds the installation.
+        Files other(ctl.prefix().string());
+        std::variant<InstallationHold, HoldFailure> held = InstallationHold::Take(other, Utf8ToGbk(kFolder));
+        ASSERT_TRUE(std::holds_alternative<InstallationHold>(held));
+        const Result r = ctl.run({"--json", "switch", "test1", "--version", "1.0.331.601"});
+        EXPECT_EQ(r.code, 7);
+        EXPECT_NE(r.out.find(R"("error":"busy")"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(U8(u8"另一个转换正在进行")), std::string::npos) << r.err;
+        EXPECT_EQ(ctl.clientFiles(), before);
+        EXPECT_NE(ReadFile(ctl.logFile()).find("\t7 busy\ttest1\t1.0.320.500\n"), std::string::npos);
+    }
+    EXPECT_EQ(ctl.run({"switch", "test1", "--version", "1.0.331.601"}).code, 0) << "free once the other lets go";
+    EXPECT_EQ(ctl.clientFiles(), Zonvexctl::zoneFiles(ZoneProfile::TestZone1, "1.0.331.601"));
+}
+
+TEST(ZonvexctlTest, AnInterruptedSwitchIsFinishedByTheNextCommandAndLoggedOnce) {
+    // Ended after its journal's commit: "killed" before the first file moved (change 6), and
+    // after its log line, before its journal went (change 9).
+    for (const int at : {6, 9}) {
+        SCOPED_TRACE(at);
+        Zonvexctl ctl(Setup::None);
+        {
+            // The switch runs on the real files through a seam that ends it at that change.
+            testing::DyingFiles dying(ctl.files, at, [] { throw testing::FakeFiles::Died{}; });
+            ctl::SwitchRecord record{Utf8ToGbk(kFolder), "live", "test2", "1.0.332.602", "test2", "1.0.320.500", ctl::LogTime()};
+            std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(dying, Utf8ToGbk(kFolder));
+            HeldInstallation& held = std::get<HeldInstallation>(taken);
+            const SwitchNotes notes{ZoneProfile::TestZone2, "1.0.332.602", "live", "1.0.320.500", record.time};
+            try {
+                SwitchHeld(held, dying, notes);
+                ASSERT_TRUE(ctl::AppendSwitchLog(ctl.logFile().string(), record, ctl::Outcome::Switched));
+                held.hold.done();
+                FAIL() << "not ended";
+            } catch (const testing::FakeFiles::Died&) {
+            }
+        }
+        const Result r = ctl.run({"--json", "status"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.err.find(U8(u8"上次的转换被中断了，现在已经完成：客户端已转换到体验服二区，版本号 1.0.332.602。")),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.out.find(R"("zone":"test2","version":"1.0.332.602")"), std::string::npos) << r.out;
+        EXPECT_EQ(ctl.clientFiles(), Zonvexctl::zoneFiles(ZoneProfile::TestZone2, "1.0.332.602"));
+        const std::string log = ReadFile(ctl.logFile());
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("\tlive\ttest2\t1.0.332.602\t0 switched\ttest2\t1.0.320.500\n"), std::string::npos) << log;
+        EXPECT_EQ(ctl.run({"status"}).err, "") << "told once";
+    }
+}
+
+TEST(ZonvexctlTest, StatusSaysWhenTheServerListsDisagree) {
+    Zonvexctl ctl(Setup::None);
+    ctl.dir.write("prefix/" + kInstallText + "/RUDE/config/VersionServerConfig.xml",
+                  std::string(FilesOf(ZoneProfile::TestZone1).versionServer));
+    const Result r = ctl.run({"--json", "status"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find(R"("zone":"inconsistent")"), std::string::npos) << r.out;
+    EXPECT_NE(ctl.run({"status"}).out.find(U8(u8"配置不一致")), std::string::npos);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ expected='C:\游戏\穿越火线
 setsid "$ctl" switch test1 --version 1.0.331.601 </dev/null >/dev/null 2>&1 || fail "the pre-launch switch failed"
 [ "$("$ctl" --json status)" = '{"folder":"C:\\游戏\\穿越火线","zone":"test1","version":"1.0.331.601"}' ] ||
   fail "the pre-launch switch did not switch: $("$ctl" --json status)"
-grep -qP '^\d{4}-\d\d-\d\dT[\d:]{8}[+-]\d{4}\tC:\\\\游戏\\\\穿越火线\tlive\ttest1\t1\.0\.331\.601\t0 switched\ttest1$' \
+grep -qP '^\d{4}-\d\d-\d\dT[\d:]{8}[+-]\d{4}\tC:\\\\游戏\\\\穿越火线\tlive\ttest1\t1\.0\.331\.601\t0 switched\ttest1\t1\.0\.320\.500$' \
   "$XDG_STATE_HOME/zonvex/zonvexctl.log" || fail "no log line for the switch"
 
 # zonvexctl as an ordinary user (nobody) on a machine another user (daemon) shares: a Steam

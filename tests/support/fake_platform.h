@@ -2,6 +2,7 @@
 #pragma once
 // In-memory platform services for handler tests, and a program wired to them.
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -59,13 +60,77 @@ public:
         addDirectory(key.substr(0, key.rfind('\\')));
         files[key] = std::move(bytes);
     }
-    void remove(const Text& path) { files.erase(PathKey(path)); }
+    // The steps of a change made one: each of stage, moveInto and remove is a change, made
+    // whole or not at all, as the real ones are; dieAtChange ends the "process" (throws Died)
+    // just before the change of that number (1-based), leaving the files as they are.
+    struct Died {};
+    LockResult lock(const Text& path, std::chrono::milliseconds) override {
+        const std::string key = PathKey(path);
+        if (auto problem = problems.find(key); problem != problems.end()) return {nullptr, false, problem->second};
+        // The lock file is left out of `files`: a fake disk holds only what tests look at.
+        if (!locks->insert(key).second) return {nullptr, true, std::nullopt};
+        return {std::make_unique<Lock>(locks, key), false, std::nullopt};
+    }
+    std::optional<FileProblem> stage(const Text& staged, const Text& target, std::string_view bytes) override {
+        const std::string key = PathKey(target);
+        if (auto problem = problems.find(key); problem != problems.end()) return problem->second;
+        if (readOnly.contains(key)) return FileProblem::ReadOnly;
+        if (!directories.contains(key.substr(0, key.rfind('\\')))) return FileProblem::MissingFolder;
+        change();
+        files[PathKey(staged)] = std::string(bytes);
+        return std::nullopt;
+    }
+    std::optional<FileProblem> moveInto(const Text& from, const Text& to) override {
+        if (auto problem = moveProblems.find(PathKey(to)); problem != moveProblems.end()) return problem->second;
+        auto it = files.find(PathKey(from));
+        if (it == files.end()) return FileProblem::Other;
+        change();
+        std::string bytes = std::move(it->second);
+        files.erase(it);
+        files[PathKey(to)] = std::move(bytes);
+        return std::nullopt;
+    }
+    bool remove(const Text& path) override {
+        if (!files.contains(PathKey(path))) return true;
+        change();
+        files.erase(PathKey(path));
+        return true;
+    }
+    std::vector<Text> fileNames(const Text& folder) const override {
+        const std::string prefix = PathKey(folder) + "\\";
+        std::vector<Text> names;
+        for (const auto& [key, bytes] : files)
+            if (key.starts_with(prefix) && key.find('\\', prefix.size()) == std::string::npos)
+                names.push_back(key.substr(prefix.size()));
+        return names;
+    }
 
     std::map<std::string, std::string> files;
     std::set<std::string> directories;
     std::set<std::string> readOnly;
     std::map<std::string, FileProblem> problems;  // files that cannot be written (PathKey), and why
     std::set<std::string> hidden;
+    std::map<std::string, FileProblem> moveProblems;  // targets that cannot be moved onto (PathKey), and why
+    std::optional<int> dieAtChange;
+    int changes = 0;
+    // The locks held; shared with another FakeFiles (another "process" on the same disk) by
+    // copying this pointer.
+    std::shared_ptr<std::set<std::string>> locks = std::make_shared<std::set<std::string>>();
+
+private:
+    class Lock final : public FileLock {
+    public:
+        Lock(std::shared_ptr<std::set<std::string>> held, std::string key) : held_(std::move(held)), key_(std::move(key)) {}
+        ~Lock() override { held_->erase(key_); }
+
+    private:
+        std::shared_ptr<std::set<std::string>> held_;
+        std::string key_;
+    };
+    void change() {
+        ++changes;
+        if (dieAtChange && changes == *dieAtChange) throw Died{};
+    }
 };
 
 class FakeRegistry final : public Registry {

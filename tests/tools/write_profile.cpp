@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes a zone profile's client files, with a stamped version, into an installation:
+// Writes a zone profile's client files, with a stamped version, into a folder:
 //   zonvex_write_profile FOLDER PROFILE VERSION    (PROFILE: 1, 2, 3 or live)
-// Used by the demo to make its sample installation.
+// Used by the demo to make its sample installation, and by tests for the files they expect.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "client_config/switching.h"
 #include "platform/linux/files.h"
@@ -24,5 +25,9 @@ int main(int argc, char** argv) {
     const Text folder = linux_platform::PathText(argv[1]);
     const ZoneProfile zone = kZoneProfiles[index];
     linux_platform::Files files(linux_platform::Environment::Current().ownPrefix());
-    return WriteZoneFiles(files, folder, zone, Utf8ToGbk(argv[3])) ? 0 : 1;
+    // The files alone, into any folder (an installation, or one of expected files).
+    std::vector<FileContent> contents;
+    const std::array<Replacement, 3> zoneFiles = ZoneFiles(zone, Utf8ToGbk(argv[3]));
+    for (const Replacement& file : zoneFiles) contents.push_back({folder + Text(file.suffix), file.bytes});
+    return files.replaceAll(contents) ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 #pragma once
 // The services the program asks of its platform. Paths are Windows path texts (GBK), as
 // the client installation knows them; each implementation maps them to its host.
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +40,20 @@ struct ReplaceResult {
     explicit operator bool() const { return !failure; }
 };
 
+// An exclusive lock on one file, held until the object is destroyed. Every program that
+// locks the same file sees it: the Linux programs, and Windows programs under Wine, whose
+// server mirrors their locks onto the Unix file.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+// What asking for a lock came to: the lock, or why there is none.
+struct LockResult {
+    std::unique_ptr<FileLock> lock;
+    bool busy = false;                   // another holder kept it for the whole wait
+    std::optional<FileProblem> problem;  // the lock file could not be made or opened
+};
+
 class FileSystem {
 public:
     // True when a file or a directory of that name exists.
@@ -52,6 +68,26 @@ public:
     virtual bool isFolder(const Text& path) const = 0;
     // Gives the file the hidden attribute alone; false when the file system cannot keep it.
     virtual bool setHidden(const Text& path) = 0;
+
+    // The steps from which a change of several files is made one (client_config/file_step.h).
+    //
+    // Locks the file at `path` (made, hidden, when missing; never removed), waiting at most
+    // `wait` while another holds it.
+    virtual LockResult lock(const Text& path, std::chrono::milliseconds wait) = 0;
+    // Writes `bytes` as the whole of the file `staged` (made, or emptied) and flushes it to
+    // the disk, ready to take the place of `target` by moveInto: it gets the permissions and
+    // attributes `target` has (a new file's usual ones when it does not exist). Fails, writing
+    // nothing, where `target` may not be replaced: read-only, not a regular file (a symbolic
+    // link is a file of its own), a folder that is not the player's, held by another program.
+    virtual std::optional<FileProblem> stage(const Text& staged, const Text& target, std::string_view bytes) = 0;
+    // Puts the file `from` in the place of `to` at once (a reader finds the one or the other,
+    // never neither) and flushes the folder, so that the move outlasts a power cut.
+    virtual std::optional<FileProblem> moveInto(const Text& from, const Text& to) = 0;
+    // Removes a file; true when no file of that name is left.
+    virtual bool remove(const Text& path) = 0;
+    // The names of the files in a folder; nothing for a folder that cannot be listed.
+    virtual std::vector<Text> fileNames(const Text& folder) const = 0;
+
     virtual ~FileSystem() = default;
 };
 

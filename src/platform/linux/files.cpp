@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <variant>
 
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
@@ -90,10 +92,6 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-}  // namespace
-
-namespace {
-
 // What an errno of writing a file means to the player.
 FileProblem ProblemOf(int error) {
     switch (error) {
@@ -109,6 +107,53 @@ FileProblem ProblemOf(int error) {
     }
 }
 
+// The mode of a file written to replace `target`, or why `target` may not be replaced.
+std::variant<mode_t, FileProblem> ReplacementMode(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return ProblemOf(errno);
+    if (!S_ISDIR(st.st_mode)) return FileProblem::MissingFolder;
+    // Written only into the player's folders: another user's, or one another user can
+    // write to, is not the player's installation.
+    if (Untrusted(folder.string(), geteuid())) return FileProblem::NoPermission;
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? std::variant<mode_t, FileProblem>(NewFileMode()) : ProblemOf(errno);
+    // A symbolic link is replaced itself, as on Windows: what it points at is left alone.
+    if (S_ISLNK(st.st_mode)) return NewFileMode();
+    if (!S_ISREG(st.st_mode)) return FileProblem::Other;
+    if ((st.st_mode & 0222) == 0) return FileProblem::ReadOnly;
+    if (::access(target.c_str(), W_OK) != 0) return ProblemOf(errno);
+    // A written file never runs with its owner's or group's rights.
+    return static_cast<mode_t>(st.st_mode & 07777 & ~(S_ISUID | S_ISGID));
+}
+
+// Gives the new file at `fd` its bytes and mode, flushes it to the disk and closes it: 0, or
+// the errno of what failed.
+int WriteDurably(int fd, std::string_view bytes, mode_t mode) {
+    int error = 0;
+    if (!WriteFully(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fdatasync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Flushes a folder's entries (a move into it, a new name) to the disk.
+void FlushFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// An open-file-description lock: released when its descriptor is closed, whichever thread
+// holds it, and never by another descriptor of the same file being closed.
+class OfdLock final : public FileLock {
+public:
+    explicit OfdLock(int fd) : fd_(fd) {}
+    ~OfdLock() override { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 ReplaceResult Files::replaceAll(std::span<const FileContent> files) {
@@ -122,34 +167,14 @@ ReplaceResult Files::replaceAll(std::span<const FileContent> files) {
     };
     for (const FileContent& file : files) {
         const fs::path target = HostPath(file.path, prefix_);
+        const std::variant<mode_t, FileProblem> mode = ReplacementMode(target);
+        if (const FileProblem* problem = std::get_if<FileProblem>(&mode)) return discard(file.path, *problem);
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        struct stat st;
-        if (::stat(folder.c_str(), &st) != 0) return discard(file.path, ProblemOf(errno));
-        if (!S_ISDIR(st.st_mode)) return discard(file.path, FileProblem::MissingFolder);
-        // Written only into the player's folders: another user's, or one another user can
-        // write to, is not the player's installation.
-        if (Untrusted(folder.string(), geteuid())) return discard(file.path, FileProblem::NoPermission);
-        mode_t mode = NewFileMode();
-        if (::lstat(target.c_str(), &st) == 0) {
-            // A symbolic link is replaced itself, as on Windows: what it points at is left alone.
-            if (!S_ISLNK(st.st_mode)) {
-                if (!S_ISREG(st.st_mode)) return discard(file.path, FileProblem::Other);
-                if ((st.st_mode & 0222) == 0) return discard(file.path, FileProblem::ReadOnly);
-                if (::access(target.c_str(), W_OK) != 0) return discard(file.path, ProblemOf(errno));
-                // A written file never runs with its owner's or group's rights.
-                mode = st.st_mode & 07777 & ~(S_ISUID | S_ISGID);
-            }
-        } else if (errno != ENOENT) {
-            return discard(file.path, ProblemOf(errno));
-        }
         std::string temp = (folder / ("." + target.filename().string() + ".zonvex-XXXXXX")).string();
         int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return discard(file.path, ProblemOf(errno));
         staged.push_back({target, temp});
-        int error = 0;
-        if (!WriteFully(fd, file.bytes) || ::fchmod(fd, mode) != 0 || ::fdatasync(fd) != 0) error = errno;
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) return discard(file.path, ProblemOf(error));
+        if (int error = WriteDurably(fd, file.bytes, std::get<mode_t>(mode))) return discard(file.path, ProblemOf(error));
     }
     // Renames within one folder do not fail once the new file stands beside the old one.
     for (size_t i = 0; i < staged.size(); ++i) {
@@ -160,6 +185,70 @@ ReplaceResult Files::replaceAll(std::span<const FileContent> files) {
         }
     }
     return {};
+}
+
+LockResult Files::lock(const Text& path, std::chrono::milliseconds wait) {
+    const std::string host = HostPath(path, prefix_);
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return {nullptr, false, errno == ELOOP ? FileProblem::Other : ProblemOf(errno)};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {nullptr, false, FileProblem::Other};
+    }
+    static constexpr char kHidden[] = "0x2";
+    ::fsetxattr(fd, "user.DOSATTRIB", kHidden, sizeof kHidden - 1, 0);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = 0;
+    region.l_len = 1;
+    while (::fcntl(fd, F_OFD_SETLK, &region) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        if ((error != EAGAIN && error != EACCES) || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            if (error == EAGAIN || error == EACCES) return {nullptr, true, std::nullopt};
+            return {nullptr, false, ProblemOf(error)};
+        }
+        ::usleep(20'000);
+    }
+    return {std::make_unique<OfdLock>(fd), false, std::nullopt};
+}
+
+std::optional<FileProblem> Files::stage(const Text& staged, const Text& target, std::string_view bytes) {
+    const std::variant<mode_t, FileProblem> mode = ReplacementMode(HostPath(target, prefix_));
+    if (const FileProblem* problem = std::get_if<FileProblem>(&mode)) return *problem;
+    const std::string host = HostPath(staged, prefix_);
+    // Whatever stands at the staged name is ours from an earlier try: made anew.
+    if (::unlink(host.c_str()) != 0 && errno != ENOENT) return ProblemOf(errno);
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return ProblemOf(errno);
+    if (int error = WriteDurably(fd, bytes, std::get<mode_t>(mode))) {
+        ::unlink(host.c_str());
+        return ProblemOf(error);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileProblem> Files::moveInto(const Text& from, const Text& to) {
+    const fs::path target = HostPath(to, prefix_);
+    if (::rename(HostPath(from, prefix_).c_str(), target.c_str()) != 0) return ProblemOf(errno);
+    FlushFolder(target.parent_path());
+    return std::nullopt;
+}
+
+bool Files::remove(const Text& path) {
+    return ::unlink(HostPath(path, prefix_).c_str()) == 0 || errno == ENOENT;
+}
+
+std::vector<Text> Files::fileNames(const Text& folder) const {
+    std::vector<Text> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(HostPath(folder, prefix_), ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(PathText(it->path().filename().string()));
+    return names;
 }
 
 bool AppendToPrivateLog(const std::string& file, std::string_view line) {
@@ -173,7 +262,15 @@ bool AppendToPrivateLog(const std::string& file, std::string_view line) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                   ((st.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0) && WriteFully(fd, line);
+                   ((st.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0);
+    // A line is written whole or not at all: one writer at a time, and a write cut short (a
+    // full disk) is taken back, so that the next line never continues a broken one.
+    if (written && ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0) {
+        written = WriteFully(fd, line);
+        if (!written) while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {}
+    } else {
+        written = false;
+    }
     return ::close(fd) == 0 && written;
 }
 

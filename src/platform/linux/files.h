@@ -25,7 +25,7 @@ std::optional<std::string> ReadRegularFile(const std::string& hostPath, size_t l
 // Appends a line to a log that only the player can read: its folder is made with mode 0700
 // and the file with 0600, and a looser mode of either is tightened. Nothing is written
 // where the folder or the file is not the player's, or the file is no regular file (a link
-// is not followed). False when the line was not written.
+// is not followed). The line is written whole or not at all. False when it was not written.
 bool AppendToPrivateLog(const std::string& file, std::string_view line);
 
 class Files final : public FileSystem {
@@ -44,6 +44,14 @@ public:
     bool isFolder(const Text& path) const override;
     // Hidden is kept as Wine keeps it: the extended attribute user.DOSATTRIB = "0x2".
     bool setHidden(const Text& path) override;
+    // A POSIX open-file-description lock on the file's first byte: the lock Wine's server
+    // takes on the Unix file for a Windows program's LockFileEx on that byte.
+    LockResult lock(const Text& path, std::chrono::milliseconds wait) override;
+    // The checks and permissions of replaceAll, for one file.
+    std::optional<FileProblem> stage(const Text& staged, const Text& target, std::string_view bytes) override;
+    std::optional<FileProblem> moveInto(const Text& from, const Text& to) override;
+    bool remove(const Text& path) override;
+    std::vector<Text> fileNames(const Text& folder) const override;
 
 private:
     std::string prefix_;

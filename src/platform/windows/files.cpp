@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <utility>
+#include <variant>
 
 #include "platform/windows/files.h"
 #include "platform/windows/text_boundary.h"
@@ -21,6 +24,8 @@ struct Handle {
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     bool valid() const { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+    // The handle, no longer closed here.
+    HANDLE release() { return std::exchange(h, INVALID_HANDLE_VALUE); }
 };
 
 bool WriteFully(HANDLE file, std::string_view bytes) {
@@ -62,6 +67,53 @@ FileProblem ProblemOf(DWORD error) {
 // The attributes a replaced file keeps; the new file is never read-only.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A file that may be replaced: whether it exists, and the attributes its replacement gets.
+struct Replaceable {
+    bool existed;
+    DWORD attributes;
+};
+// Whether `target` may be replaced, as far as its attributes tell: a folder, a read-only file
+// or a missing folder may not.
+std::variant<Replaceable, FileProblem> CheckTarget(const std::wstring& target) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A missing file is created; a missing folder (or any other error) fails.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return ProblemOf(error);
+        return Replaceable{false, FILE_ATTRIBUTE_NORMAL};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileProblem::Other;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return FileProblem::ReadOnly;
+    return Replaceable{true, attributes & kKeptAttributes};
+}
+
+// Writes the whole of the new file `path`, open as `file`, flushes it to the disk, closes it
+// and gives it `attributes`: 0, or the error of what failed.
+DWORD WriteStaged(HANDLE file, const std::wstring& path, std::string_view bytes, DWORD attributes) {
+    DWORD error = 0;
+    if (!WriteFully(file, bytes) || !FlushFileBuffers(file)) error = GetLastError();
+    if (!CloseHandle(file) && !error) error = GetLastError();
+    if (!error && attributes != FILE_ATTRIBUTE_NORMAL && !SetFileAttributesW(path.c_str(), attributes))
+        error = GetLastError();
+    return error;
+}
+
+// A LockFileEx lock on the first byte of an open file, which closes the file when it goes.
+class ByteLock final : public FileLock {
+public:
+    explicit ByteLock(HANDLE file) : file_(file) {}
+    ~ByteLock() override {
+        OVERLAPPED at{};
+        UnlockFileEx(file_, 0, 1, 0, &at);
+        CloseHandle(file_);
+    }
+    ByteLock(const ByteLock&) = delete;
+    ByteLock& operator=(const ByteLock&) = delete;
+
+private:
+    HANDLE file_;
+};
 
 }  // namespace
 
@@ -124,13 +176,9 @@ WideReplaceResult ReplaceAll(std::span<const WideFileContent> files) {
     };
     for (size_t index = 0; index < files.size(); ++index) {
         const std::wstring& target = files[index].path;
-        DWORD attributes = GetFileAttributesW(target.c_str());
-        const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-        if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return discard(index, FileProblem::Other);
-        if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) return discard(index, FileProblem::ReadOnly);
-        // A missing file is created; a missing folder (or any other error) fails.
-        if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) return discard(index, ProblemOf(GetLastError()));
-        attributes = existed ? (attributes & kKeptAttributes) : FILE_ATTRIBUTE_NORMAL;
+        const std::variant<Replaceable, FileProblem> checked = CheckTarget(target);
+        if (const FileProblem* problem = std::get_if<FileProblem>(&checked)) return discard(index, *problem);
+        const auto [existed, attributes] = std::get<Replaceable>(checked);
 
         std::wstring temp;
         HANDLE created = INVALID_HANDLE_VALUE;
@@ -141,12 +189,8 @@ WideReplaceResult ReplaceAll(std::span<const WideFileContent> files) {
         }
         if (created == INVALID_HANDLE_VALUE) return discard(index, ProblemOf(GetLastError()));
         staged.push_back({target, temp, existed});
-        DWORD error = 0;
-        if (!WriteFully(created, files[index].bytes) || !FlushFileBuffers(created)) error = GetLastError();
-        if (!CloseHandle(created) && !error) error = GetLastError();
-        if (!error && attributes != FILE_ATTRIBUTE_NORMAL && !SetFileAttributesW(temp.c_str(), attributes))
-            error = GetLastError();
-        if (error) return discard(index, ProblemOf(error));
+        if (const DWORD error = WriteStaged(created, temp, files[index].bytes, attributes))
+            return discard(index, ProblemOf(error));
     }
     // Checked last, just before the moves, so that a file the client opened meanwhile is
     // still found out before anything has changed.
@@ -161,6 +205,102 @@ WideReplaceResult ReplaceAll(std::span<const WideFileContent> files) {
         }
     }
     return {};
+}
+
+LockResult Files::lock(const Text& path, std::chrono::milliseconds wait) {
+    const std::wstring file = Wide(path);
+    // A folder, a read-only file or a missing folder at the lock's place says why at once.
+    const std::variant<Replaceable, FileProblem> checked = CheckTarget(file);
+    if (const FileProblem* problem = std::get_if<FileProblem>(&checked)) return {nullptr, false, *problem};
+    // Shared every way: the lock, not the opening, keeps other writers out.
+    Handle opened(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN, nullptr));  // the attribute of a file made now
+    if (!opened.valid()) return {nullptr, false, ProblemOf(GetLastError())};
+    if (GetFileType(opened.h) != FILE_TYPE_DISK) return {nullptr, false, FileProblem::Other};
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        OVERLAPPED firstByte{};
+        if (LockFileEx(opened.h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &firstByte)) break;
+        const DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return {nullptr, false, ProblemOf(error)};
+        if (std::chrono::steady_clock::now() >= deadline) return {nullptr, true, std::nullopt};
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {std::make_unique<ByteLock>(opened.release()), false, std::nullopt};
+}
+
+std::optional<FileProblem> Files::stage(const Text& staged, const Text& target, std::string_view bytes) {
+    const std::wstring targetPath = Wide(target);
+    const std::variant<Replaceable, FileProblem> checked = CheckTarget(targetPath);
+    if (const FileProblem* problem = std::get_if<FileProblem>(&checked)) return *problem;
+    const auto [existed, attributes] = std::get<Replaceable>(checked);
+    if (existed && !FreeToReplace(targetPath)) return ProblemOf(GetLastError());
+
+    const std::wstring path = Wide(staged);
+    // Whatever stands at the staged name is ours from an earlier try, and is made anew: a
+    // read-only or hidden one would refuse CREATE_ALWAYS.
+    const DWORD leftover = GetFileAttributesW(path.c_str());
+    if (leftover != INVALID_FILE_ATTRIBUTES && !(leftover & FILE_ATTRIBUTE_DIRECTORY) &&
+        (leftover & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = created == INVALID_HANDLE_VALUE ? GetLastError() : WriteStaged(created, path, bytes, attributes);
+    if (!error) return std::nullopt;
+    DeleteFileW(path.c_str());
+    return ProblemOf(error);
+}
+
+std::optional<FileProblem> Files::moveInto(const Text& from, const Text& to) {
+    const std::wstring target = Wide(to);
+    if (MoveFileExW(Wide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    const DWORD error = GetLastError();
+    // A target another program holds, or (on Windows, not under Wine) a read-only one, is
+    // refused as a lack of rights would be: told apart, so that the player is not sent to run
+    // the program as administrator.
+    if (error == ERROR_ACCESS_DENIED) {
+        const std::variant<Replaceable, FileProblem> checked = CheckTarget(target);
+        if (const FileProblem* problem = std::get_if<FileProblem>(&checked)) {
+            if (*problem == FileProblem::ReadOnly) return *problem;
+        } else if (std::get<Replaceable>(checked).existed && !FreeToReplace(target) &&
+                   GetLastError() == ERROR_SHARING_VIOLATION) {
+            return FileProblem::InUse;
+        }
+    }
+    return ProblemOf(error);
+}
+
+bool Files::remove(const Text& path) {
+    const std::wstring file = Wide(path);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                          (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly) SetFileAttributesW(file.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (DeleteFileW(file.c_str())) return true;
+    const DWORD error = GetLastError();
+    // A file that is still there stays as it was.
+    if (readOnly) SetFileAttributesW(file.c_str(), attributes);
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::vector<Text> Files::fileNames(const Text& folder) const {
+    std::wstring pattern = Wide(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    std::vector<Text> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;  // "." and ".." too
+        const std::wstring_view name = found.cFileName;
+        Text narrow = Narrow(name);
+        // A character GBK lacks came back as "?": that text names no file.
+        if (Wide(narrow) == name) names.push_back(std::move(narrow));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
 }
 
 }  // namespace zonvex::windows_platform

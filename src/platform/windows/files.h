@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files on Windows, through the W functions.
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/interface/platform.h"
 
@@ -38,6 +40,17 @@ public:
     ReplaceResult replaceAll(std::span<const FileContent> files) override;
     bool isFolder(const Text& path) const override;
     bool setHidden(const Text& path) override;
+    // LockFileEx on the file's first byte, which Wine's server mirrors as a POSIX record lock
+    // on the Unix file: the lock the Linux programs take.
+    LockResult lock(const Text& path, std::chrono::milliseconds wait) override;
+    // The checks replaceAll makes on a target, for one file; the staged file is made anew
+    // whatever an earlier try left at its name (read-only or hidden included).
+    std::optional<FileProblem> stage(const Text& staged, const Text& target, std::string_view bytes) override;
+    std::optional<FileProblem> moveInto(const Text& from, const Text& to) override;
+    // A read-only file is removed too: the files removed are ours.
+    bool remove(const Text& path) override;
+    // Names GBK cannot hold are left out: no path text could name those files.
+    std::vector<Text> fileNames(const Text& folder) const override;
 
     static constexpr std::size_t kMaxRead = 64u << 20;
 };
