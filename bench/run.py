@@ -200,7 +200,9 @@ def main():
     row("tick, two 1 MiB pages (vs bare libcurl + iconv)", o, f, unit, "<= 1.2")
     o, f, fair, unit = paired("SwitchBench", "PlainWritesBench", "FlushedWritesBench")
     row("switch: three files, stamp, detection (vs plain writes)", o, f, unit, "(old floor)")
-    row("switch (fair: the same writes, each flushed before its rename)", o, fair, unit, "<= 1.5")
+    # What made the switch one step: the journal (one more file, flushed and moved) and each
+    # folder flushed after a move, beside the three files flushed before their renames alone.
+    row("switch in one step (vs the same writes, each flushed before its rename)", o, fair, unit, "<= 2.5")
 
     with tempfile.TemporaryDirectory() as tmp:
         prefix = f"{tmp}/prefix"

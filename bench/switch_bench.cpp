@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Switching an installation (three files replaced together, the stamp, detection) beside
-// writing the same three contents plainly.
+// Switching an installation (three files replaced in one step: staged, journal, moves; the
+// stamp, detection) beside writing the same three contents plainly, and flushed.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,9 +56,7 @@ void SwitchBench(benchmark::State& state) {
     Program program{ui, platform, {}, {}};
     program.state.ClientDir = linux_platform::PathText((in.folder.path() / "cf").string());
     ui.open(Window::Main);
-    for (std::string_view label : {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
-                                   main_window::kZone3Recommendation, main_window::kLiveRecommendation})
-        ui.setText(Window::Main, label, "");
+    program.state.Recommendations.arrived = true;  // as after the first tick
     size_t round = 0;
     for (auto _ : state) {
         const Target& t = kTargets[round++ % 2];
@@ -66,7 +64,7 @@ void SwitchBench(benchmark::State& state) {
         SwitchZone(program, t.zone);
     }
     if (ui.messages.back() != "已成功还原到正服！" && ui.messages.back() != "已成功转换到体验服一区！")
-        state.SkipWithError("the switch failed");
+        state.SkipWithError(("the switch failed: " + zonvex::GbkToUtf8(ui.messages.back())).c_str());
 }
 BENCHMARK(SwitchBench)->Unit(benchmark::kMicrosecond);
 
@@ -83,7 +81,8 @@ void PlainWritesBench(benchmark::State& state) {
 BENCHMARK(PlainWritesBench)->Unit(benchmark::kMicrosecond);
 
 // The fair floor: the same three contents, each written beside its file and flushed to the
-// disk before it is moved into place, which is what keeps a file whole across a power cut.
+// disk before it is moved into place, which is what keeps each file whole across a power cut
+// (but not the three together: that takes the journal and the folders flushed).
 void FlushedWritesBench(benchmark::State& state) {
     Installation in;
     const auto contents = Contents();
