@@ -51,7 +51,7 @@ void SwitchBench(benchmark::State& state) {
     Installation in;
     testing::FakeServices fakes;
     linux_platform::Files files("/nonexistent");
-    Platform platform = fakes.with(files);
+    Platform platform = fakes.with(files, nullptr, linux_platform::PathText((in.folder.path() / "data").string()));
     testing::FakeWindowSystem ui(Layouts(), [](Window, std::string_view, Event) {});
     Program program{ui, platform, {}, {}};
     program.state.ClientDir = linux_platform::PathText((in.folder.path() / "cf").string());
@@ -63,7 +63,7 @@ void SwitchBench(benchmark::State& state) {
         ui.setText(Window::Main, main_window::kVersionField, t.version);
         SwitchZone(program, t.zone);
     }
-    if (ui.messages.back() != "已成功还原到正服！" && ui.messages.back() != "已成功转换到体验服一区！")
+    if (!ui.messages.back().starts_with("已成功还原到正服！") && !ui.messages.back().starts_with("已成功转换到体验服一区！"))
         state.SkipWithError(("the switch failed: " + zonvex::GbkToUtf8(ui.messages.back())).c_str());
 }
 BENCHMARK(SwitchBench)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,10 @@ void SwitchZone(Program& p, ZoneProfile zone);
 inline constexpr std::string_view kRecommendationMissing =
     "没有获取到该区的推荐版本号，无法自动填写。请在“请填写完整版本号”处填写完整版本号后再转换。";
 
+// The question 还原到正式服 asks first where the player's own files were kept and the
+// installation does not hold them now.
+Text OfferText(const KeptSet& set);
+
 // Speaks the text with the system voice; false when there is none.
 bool SpeakText(Program& p, const Text& text);
 

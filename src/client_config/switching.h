@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "client_config/zone_profiles.h"
+#include "client_config/kept_files.h"
 #include "installation/one_step.h"
 #include "platform/interface/platform.h"
 #include "text/text.h"
@@ -22,14 +23,16 @@ std::array<Replacement, 3> ZoneFiles(ZoneProfile zone, const Text& version);
 bool HoldsZoneFiles(const FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version);
 
 // What a switch's journal says of it: the zone and version it writes and those that stood
-// before (the zones as zonvexctl names them: ZoneKey), and when it was asked for. Whoever
-// finishes an interrupted switch tells and logs it from these.
+// before (the zones as zonvexctl names them: ZoneKey), and when it was asked for; for a
+// kept set put back, its number. Whoever finishes an interrupted switch tells and logs it
+// from these.
 struct SwitchNotes {
-    ZoneProfile zone = ZoneProfile::LiveServers;
+    std::string zone;  // a zone's key; for a kept set, the zone it was at
     Text version;
     std::string zoneBefore;
     Text versionBefore;
-    std::string time;  // as zonvexctl's log writes it; empty when not known
+    std::string time;     // as zonvexctl's log writes it; empty when not known
+    int restoredSet = 0;  // the kept set put back; 0 for a switch to a zone
     StepNotes step() const;
     static std::optional<SwitchNotes> From(const StepNotes& notes);
 };
@@ -38,14 +41,16 @@ struct SwitchNotes {
 enum class SwitchOutcome {
     Switched,
     NoInstallation,
+    NotKept,     // the player's own files could not be kept first; nothing changed
     NotWritten,  // nothing changed
     Busy,        // another switch holds the installation; nothing changed
     Incomplete,  // some files are switched, the others are switched by the next program that holds it
 };
 struct SwitchResult {
     SwitchOutcome outcome;
-    std::optional<WriteFailure> failure;  // NotWritten, Incomplete: the file, and why
+    std::optional<WriteFailure> failure;  // NotKept, NotWritten, Incomplete: the file, and why
     std::optional<FinishedStep> finishedBefore;  // an interrupted switch finished first
+    bool kept = false;                           // the player's own files were kept first
 };
 
 // The installation, held for one switch: anything that reads it for a switch or changes
@@ -55,16 +60,23 @@ struct HeldInstallation {
     std::optional<FinishedStep> finishedBefore;
 };
 std::variant<HeldInstallation, HoldFailure> HoldInstallation(FileSystem& files, const Text& clientDir);
-// A switch of an installation held: it must hold crossfire.exe, then it gets the zone's
-// files with the version in one step. Its journal stays until held.hold.done().
-SwitchResult SwitchHeld(HeldInstallation& held, FileSystem& files, const SwitchNotes& notes);
+// A switch of an installation held: it must hold crossfire.exe; the player's own files are
+// kept (KeptFiles, in `dataFolder`) unless they are kept already; then the installation gets
+// the zone's files with the version in one step. Its journal stays until held.hold.done().
+SwitchResult SwitchHeld(HeldInstallation& held, FileSystem& files, const Text& dataFolder, const SwitchNotes& notes);
+// The same for putting a kept set back.
+SwitchResult RestoreHeld(HeldInstallation& held, FileSystem& files, const Text& dataFolder, const KeptSet& set,
+                         const SwitchNotes& notes);
 // What anything that opens an installation does first: when an interrupted switch (or what
 // one left) lies in it, holds it and finishes that. The switch finished, if there was one;
 // nothing also when another program holds the installation now.
 std::optional<FinishedStep> FinishInterruptedSwitch(FileSystem& files, const Text& clientDir);
 // The whole of a switch as the windows make it: held, what was interrupted finished, the
-// zone and version before read, switched, done.
-SwitchResult SwitchInstallation(FileSystem& files, const Text& clientDir, ZoneProfile zone, const Text& version);
+// zone and version before read, the player's files kept, switched, done.
+SwitchResult SwitchInstallation(FileSystem& files, const Text& dataFolder, const Text& clientDir, ZoneProfile zone,
+                                const Text& version);
+// The same, putting the kept set back.
+SwitchResult RestoreInstallation(FileSystem& files, const Text& dataFolder, const Text& clientDir, const KeptSet& set);
 
 // The texts of one zone's switch.
 struct SwitchTexts {

@@ -2,6 +2,7 @@
 #pragma once
 // The four server targets and the exact bytes of every client file written for them.
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace zonvex {
@@ -21,6 +22,11 @@ struct ZoneName {
 inline constexpr ZoneName kZoneNames[] = {
     {"test1", "体验服一区"}, {"test2", "体验服二区"}, {"test3", "体验服三区"}, {"live", "正服"}};
 inline const ZoneName& NameOf(ZoneProfile zone) { return kZoneNames[static_cast<int>(zone)]; }
+inline std::optional<ZoneProfile> ZoneOfKey(std::string_view key) {
+    for (ZoneProfile zone : kZoneProfiles)
+        if (NameOf(zone).key == key) return zone;
+    return std::nullopt;
+}
 // What the zone of an installation is called that is set to no zone, or to two at once.
 inline constexpr std::string_view kUnknownZone = "unknown";
 inline constexpr std::string_view kInconsistentZone = "inconsistent";

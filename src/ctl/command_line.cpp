@@ -28,7 +28,9 @@ constexpr std::string_view kHelpEnd = R"(
 退出码：0 完成；1 文件无法写入（客户端没有任何改动）；2 用法错误；
 3 那里没有客户端；4 无法读取页面，或页面上没有该区的推荐版本；
 5 该区现在不能转换（停服或不可还原）；6 已转换，但登录器没能启动；
-7 另一个转换正在进行（客户端没有任何改动）；8 转换没有全部完成（下次运行时会自动完成）。
+7 另一个转换正在进行（客户端没有任何改动）；8 转换没有全部完成（下次运行时会自动完成）；
+9 没有保存过您原来的客户端文件（或没有那一组）。
+您原来的客户端文件在第一次替换之前保存在 $XDG_DATA_HOME/zonvex/kept 下。
 每次转换都在 $XDG_STATE_HOME/zonvex/zonvexctl.log 追加一行记录。
 )";
 
@@ -40,6 +42,10 @@ constexpr Command kCommands[] = {
      "不给版本号时使用版本推荐页面上该区的推荐版本；\n"
      "--launch 在转换后启动登录器 QQLogin.exe",
      2, CommandId::Switch},
+    {"restore", "restore [--list] [--set 编号] [--launch] [目录]",
+     "放回您自己原来的客户端文件：第一次替换之前保存的那一组\n"
+     "（--set 选另外一组）；--list 列出保存的各组：编号、日期、区和版本号",
+     1, CommandId::Restore},
     {"versions", "versions", "显示版本推荐页面上四个区的推荐版本", 0, CommandId::Versions},
     {"links", "links", "显示公告页面上的手动补丁和九个下载地址", 0, CommandId::Links},
     {"find", "find", "列出能找到的客户端：注册表记录的和正在运行的", 0, CommandId::Find},
@@ -108,6 +114,15 @@ Invocation Parse(std::span<const std::string> args) {
             else wrong("--version 后面缺少版本号");
         } else if (a == "--version") {
             in.programVersion = true;
+        } else if (command == "restore" && a == "--list") {
+            in.list = true;
+        } else if (command == "restore" && (a == "--set" || a.starts_with("--set="))) {
+            const std::string number = a == "--set" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(6);
+            if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(number) == 0)
+                wrong("--set 后面要跟保存的那一组的编号（restore --list 列出编号）");
+            else
+                in.keptSet = std::stoi(number);
         } else {
             wrong("未知的选项 " + Utf8ToGbk(a));
         }
@@ -122,7 +137,8 @@ Invocation Parse(std::span<const std::string> args) {
     else if (command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
     else if (command == "switch" && !ParseZone(in.operands[0]))
         wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + DidYouMean(in.operands[0], kZoneKeys));
-    if (in.launch && command != "switch") wrong("--launch 只用于 switch");
+    if (in.launch && command != "switch" && command != "restore") wrong("--launch 只用于 switch 和 restore");
+    if (in.list && (in.keptSet || in.launch)) wrong("--list 只列出保存的各组，不能和 --set、--launch 一起用");
     if (in.clientVersion && in.clientVersion->empty()) wrong("版本号是空的");
     return in;
 }

@@ -10,7 +10,7 @@
 
 namespace zonvex::ctl {
 
-enum class CommandId { Status, Switch, Versions, Links, Find };
+enum class CommandId { Status, Switch, Restore, Versions, Links, Find };
 
 // A command as --help tells of it.
 struct Command {
@@ -26,7 +26,9 @@ struct Invocation {
     const Command* command = nullptr;
     std::vector<std::string> operands;
     std::optional<std::string> clientVersion;  // switch --version V
+    std::optional<int> keptSet;                // restore --set N
     bool json = false, launch = false, help = false, programVersion = false;
+    bool list = false;  // restore --list
     std::optional<Failure> wrong;  // the first thing wrong with it
 
     // The operand at `index`, when there is one.

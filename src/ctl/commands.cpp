@@ -2,9 +2,11 @@
 #include "ctl/commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 #include "bulletins/pages.h"
+#include "client_config/kept_files.h"
 #include "client_config/switching.h"
 #include "ctl/switch_log.h"
 #include "installation/installation.h"
@@ -32,6 +34,10 @@ constexpr std::string_view kNoLinks = "公告页面上没有任何下载地址�
 constexpr std::string_view kRecommendedUsed = "没有给出版本号，使用推荐版本号：";
 constexpr std::string_view kLaunching = "正在启动登录器：";
 constexpr std::string_view kLogUnwritable = "无法写入日志文件：";
+constexpr std::string_view kRestoreWord = "restore";  // what the log says was asked for
+constexpr std::string_view kNothingKept = "没有保存过您原来的客户端文件：本程序还没有替换过这个客户端里您自己的文件。";
+constexpr std::string_view kRestoredText = "已经放回您自己原来的客户端文件！";
+constexpr std::string_view kKeptNow = "替换之前先保存了您原来的客户端文件，以后可以用 zonvexctl restore 放回去：";
 
 class Session {
 public:
@@ -52,66 +58,49 @@ public:
 
     OrFailure<Outcome> switchTo(const Invocation& in) {
         const ZoneProfile zone = *ParseZone(in.operands[0]);
-        const std::optional<std::string> folderArg = in.operand(1);
         // Game managers throw a pre-launch command's output away: the log keeps every switch.
-        SwitchRecord record;
-        record.asked = ZoneKey(zone);
-        record.time = LogTime();
-        auto failed = [&](const Failure& f) {
-            appendLog(record, f.outcome);
-            return f;
-        };
-        if (folderArg) record.folder = Utf8ToGbk(*folderArg);
-        const OrFailure<Text> located = locate(folderArg);
-        if (const Failure* f = std::get_if<Failure>(&located)) return failed(*f);
-        const Text& folder = std::get<Text>(located);
-        record.folder = folder;
+        SwitchRecord record = newRecord(ZoneKey(zone), in.operand(1));
+        const OrFailure<Text> located = locate(in.operand(1));
+        if (const Failure* f = std::get_if<Failure>(&located)) return logged(record, *f);
+        const Text& folder = record.folder = std::get<Text>(located);
         // The page is read before the installation is held: a slow site keeps no other switch waiting.
         const OrFailure<Text> version = in.clientVersion ? Utf8ToGbk(*in.clientVersion) : recommended(zone);
-        if (const Failure* f = std::get_if<Failure>(&version)) return failed(*f);
+        if (const Failure* f = std::get_if<Failure>(&version)) return logged(record, *f);
         record.version = std::get<Text>(version);
+        SwitchNotes notes;
+        notes.zone = NameOf(zone).key;
+        notes.version = record.version;
+        return change(in, record, {[&] { return HoldsZoneFiles(services_.files, folder, zone, record.version); },
+                                   [&](HeldInstallation& held, const SwitchNotes& n) {
+                                       return SwitchHeld(held, services_.files, services_.dataFolder, n);
+                                   },
+                                   notes, Text(SwitchTextsOf(zone).success), Outcome::Switched});
+    }
 
-        // Held from before anything of the installation is read until the log line is written.
-        std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(services_.files, folder);
-        if (const HoldFailure* busy = std::get_if<HoldFailure>(&taken)) {
-            const ClientStatus now = detect(folder);
-            record.before = record.after = ZoneKeyOf(now);
-            record.versionBefore = now.version.value_or(Text());
-            if (busy->busy) return failed({Outcome::Busy, Text(kInstallationBusy), "busy"});
-            // No lock can be made where nothing can be written; there, only "already so" is done.
-            if (!HoldsZoneFiles(services_.files, folder, zone, record.version)) {
-                const SwitchResult result{SwitchOutcome::NotWritten, busy->failure, std::nullopt};
-                return failed({Outcome::NotWritten, SwitchProblemText(result), ProblemWord(busy->failure)});
-            }
-            return finishSwitch(in, record, now, now, Outcome::AlreadySet);
-        }
-        HeldInstallation& held = std::get<HeldInstallation>(taken);
-        tellFinished(held.finishedBefore, folder);
-        const ClientStatus before = detect(folder);
-        record.before = record.after = ZoneKeyOf(before);
-        record.versionBefore = before.version.value_or(Text());
-
-        // Already there is done.
-        const Outcome outcome =
-            HoldsZoneFiles(services_.files, folder, zone, record.version) ? Outcome::AlreadySet : Outcome::Switched;
-        if (outcome == Outcome::Switched) {
-            const SwitchNotes notes{zone, record.version, std::string(ZoneKeyOf(before)), record.versionBefore, record.time};
-            const SwitchResult result = SwitchHeld(held, services_.files, notes);
-            switch (result.outcome) {
-                case SwitchOutcome::Switched: break;
-                case SwitchOutcome::NoInstallation:
-                    return failed({Outcome::NoInstallation, Text(kNoInstallationAt) + folder, "no-installation"});
-                case SwitchOutcome::Incomplete:
-                    record.after = ZoneKeyOf(detect(folder));
-                    return failed({Outcome::Incomplete, SwitchProblemText(result), ProblemWord(result.failure)});
-                case SwitchOutcome::NotWritten:
-                case SwitchOutcome::Busy:
-                    return failed({Outcome::NotWritten, SwitchProblemText(result), ProblemWord(result.failure)});
-            }
-        }
-        const Outcome ended = finishSwitch(in, record, before, detect(folder), outcome);
-        held.hold.done();
-        return ended;
+    OrFailure<Outcome> restore(const Invocation& in) {
+        SwitchRecord record = newRecord(Text(kRestoreWord), in.operand(0));
+        const OrFailure<Text> located = locate(in.operand(0));
+        if (const Failure* f = std::get_if<Failure>(&located)) return in.list ? *f : logged(record, *f);
+        const Text& folder = record.folder = std::get<Text>(located);
+        KeptFiles kept(services_.files, services_.dataFolder, folder);
+        if (in.list) return listKept(folder, kept);
+        std::optional<KeptSet> set;
+        for (KeptSet& s : kept.sets())
+            if (!set && (!in.keptSet || s.number == *in.keptSet)) set = std::move(s);
+        if (!set)
+            return logged(record, {Outcome::NothingKept,
+                                   in.keptSet ? "没有编号为 " + std::to_string(*in.keptSet) + " 的那一组保存的文件（restore --list 列出各组）。"
+                                              : Text(kNothingKept)});
+        record.version = set->version;
+        SwitchNotes notes;
+        notes.zone = set->zone;
+        notes.version = set->version;
+        notes.restoredSet = set->number;
+        return change(in, record, {[&] { return kept.installationHolds(*set); },
+                                   [&](HeldInstallation& held, const SwitchNotes& n) {
+                                       return RestoreHeld(held, services_.files, services_.dataFolder, *set, n);
+                                   },
+                                   notes, Text(kRestoredText), Outcome::Restored});
     }
 
     OrFailure<Outcome> versions(const Invocation&) {
@@ -173,12 +162,84 @@ public:
     }
 
 private:
-    // The end of a switch that is carried out (or was so already): the result, the launcher,
-    // the log line.
-    Outcome finishSwitch(const Invocation& in, SwitchRecord& record, const ClientStatus& before,
-                         const ClientStatus& after, Outcome outcome) {
+    // A switch's log line, from before anything is known of it but what was asked.
+    static SwitchRecord newRecord(const Text& asked, const std::optional<std::string>& folder) {
+        SwitchRecord record;
+        record.asked = asked;
+        record.time = LogTime();
+        if (folder) record.folder = Utf8ToGbk(*folder);
+        return record;
+    }
+    Failure logged(const SwitchRecord& record, const Failure& f) {
+        appendLog(record, f.outcome);
+        return f;
+    }
+
+    // What a switch or a restore writes into the installation.
+    struct Change {
+        std::function<bool()> holdsAlready;  // the installation has exactly those files now
+        std::function<SwitchResult(HeldInstallation&, const SwitchNotes&)> carryOut;
+        SwitchNotes notes;  // the zone, the version (and the kept set) it writes
+        Text success;
+        Outcome done;
+    };
+
+    // The installation held from before anything of it is read until the log line is
+    // written; what an interrupted switch left finished first; the change carried out (or
+    // found done already); the launcher; the log line.
+    OrFailure<Outcome> change(const Invocation& in, SwitchRecord& record, const Change& c) {
+        const Text& folder = record.folder;
+        std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(services_.files, folder);
+        if (const HoldFailure* unheld = std::get_if<HoldFailure>(&taken)) {
+            const ClientStatus now = detect(folder);
+            record.before = record.after = ZoneKeyOf(now);
+            record.versionBefore = now.version.value_or(Text());
+            if (unheld->busy) return logged(record, {Outcome::Busy, Text(kInstallationBusy), "busy"});
+            // No lock can be made where nothing can be written; there, only "already so" is done.
+            if (!c.holdsAlready()) {
+                const SwitchResult result{SwitchOutcome::NotWritten, unheld->failure, std::nullopt};
+                return logged(record, {Outcome::NotWritten, SwitchProblemText(result), ProblemWord(unheld->failure)});
+            }
+            return ended(in, record, c, now, now, Outcome::AlreadySet);
+        }
+        HeldInstallation& held = std::get<HeldInstallation>(taken);
+        tellFinished(held.finishedBefore, folder);
+        const ClientStatus before = detect(folder);
+        record.before = record.after = ZoneKeyOf(before);
+        record.versionBefore = before.version.value_or(Text());
+        const Outcome outcome = c.holdsAlready() ? Outcome::AlreadySet : c.done;
+        if (outcome != Outcome::AlreadySet) {
+            SwitchNotes notes = c.notes;
+            notes.zoneBefore = ZoneKeyOf(before);
+            notes.versionBefore = record.versionBefore;
+            notes.time = record.time;
+            const SwitchResult result = c.carryOut(held, notes);
+            if (result.kept) say(Text(kKeptNow) + KeptFiles(services_.files, services_.dataFolder, folder).folder());
+            switch (result.outcome) {
+                case SwitchOutcome::Switched: break;
+                case SwitchOutcome::NoInstallation:
+                    return logged(record, {Outcome::NoInstallation, Text(kNoInstallationAt) + folder, "no-installation"});
+                case SwitchOutcome::Incomplete:
+                    record.after = ZoneKeyOf(detect(folder));
+                    return logged(record, {Outcome::Incomplete, SwitchProblemText(result), ProblemWord(result.failure)});
+                case SwitchOutcome::NotKept:
+                    return logged(record, {Outcome::NotKept, SwitchProblemText(result), CodeOf(Outcome::NotKept).word});
+                case SwitchOutcome::NotWritten:
+                case SwitchOutcome::Busy:
+                    return logged(record, {Outcome::NotWritten, SwitchProblemText(result), ProblemWord(result.failure)});
+            }
+        }
+        const Outcome end = ended(in, record, c, before, detect(folder), outcome);
+        held.hold.done();
+        return end;
+    }
+
+    // The end of a change that is carried out (or was so already): the result, the
+    // launcher, the log line.
+    Outcome ended(const Invocation& in, SwitchRecord& record, const Change& c, const ClientStatus& before,
+                  const ClientStatus& after, Outcome outcome) {
         record.after = ZoneKeyOf(after);
-        say(Text(SwitchTextsOf(*ParseZone(in.operands[0])).success));
+        say(c.success);
         // The launcher starts in its own folder, as a shortcut starts it.
         const Text& folder = record.folder;
         StartResult started = StartResult::Started;
@@ -188,15 +249,33 @@ private:
             if (started != StartResult::Started) say(LauncherFailureText(started));
         }
         const bool launched = in.launch && started == StartResult::Started;
-        const Outcome ended = in.launch && !launched ? Outcome::NotLaunched : outcome;
-        appendLog(record, ended);
-        if (output_.json())
-            emit({{"folder", Utf8(folder)}, {"zone", ZoneKeyOf(after)}, {"version", VersionJson(after)},
-                  {"zone_before", ZoneKeyOf(before)}, {"version_before", VersionJson(before)},
-                  {"result", CodeOf(outcome).word}, {"launched", launched}});
-        else
+        const Outcome end = in.launch && !launched ? Outcome::NotLaunched : outcome;
+        appendLog(record, end);
+        if (output_.json()) {
+            Json json = {{"folder", Utf8(folder)}, {"zone", ZoneKeyOf(after)}, {"version", VersionJson(after)},
+                         {"zone_before", ZoneKeyOf(before)}, {"version_before", VersionJson(before)},
+                         {"result", CodeOf(outcome).word}, {"launched", launched}};
+            if (c.notes.restoredSet) json["set"] = c.notes.restoredSet;
+            emit(json);
+        } else {
             printStatus(folder, after);
-        return ended;
+        }
+        return end;
+    }
+
+    // The kept sets of the player's own files, the first first.
+    OrFailure<Outcome> listKept(const Text& folder, const KeptFiles& kept) {
+        const std::vector<KeptSet> sets = kept.sets();
+        Json list = Json::array();
+        for (const KeptSet& set : sets) {
+            list.push_back({{"set", set.number}, {"date", set.date}, {"zone", set.zone}, {"version", ValueOrNull(set.version)}});
+            if (!output_.json())
+                output_.out() << set.number << '\t' << set.date << '\t' << set.zone << '\t' << Printable(Utf8(set.version))
+                              << '\n';
+        }
+        if (output_.json()) emit({{"folder", Utf8(folder)}, {"kept", Utf8(kept.folder())}, {"sets", list}});
+        if (sets.empty()) say(Text(kNothingKept));
+        return Outcome::Done;
     }
 
     // An interrupted switch that was finished first is told and logged as the switch it was
@@ -207,8 +286,8 @@ private:
         const std::optional<SwitchNotes> notes = SwitchNotes::From(finished->notes);
         if (!notes || finished->result.outcome != StepOutcome::Done) return;
         const SwitchRecord r{folder, Text(notes->zoneBefore), Text(ZoneKeyOf(detect(folder))), notes->version,
-                             Text(NameOf(notes->zone).key), notes->versionBefore, notes->time};
-        if (!AppendSwitchLogOnce(services_.logFile, r, Outcome::Switched))
+                             notes->restoredSet ? Text(kRestoreWord) : Text(notes->zone), notes->versionBefore, notes->time};
+        if (!AppendSwitchLogOnce(services_.logFile, r, notes->restoredSet ? Outcome::Restored : Outcome::Switched))
             say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
     }
 
@@ -279,6 +358,7 @@ OrFailure<Outcome> RunCommand(const Invocation& in, ControlServices& services, O
     switch (in.command->id) {
         case CommandId::Status: return session.status(in);
         case CommandId::Switch: return session.switchTo(in);
+        case CommandId::Restore: return session.restore(in);
         case CommandId::Versions: return session.versions(in);
         case CommandId::Links: return session.links(in);
         case CommandId::Find: return session.find(in);

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
                              },
                              {ZONVEX_VERSIONS_PAGE_URL, ZONVEX_BULLETIN_PAGE_URL},
                              environment.stateHome + "/zonvex/zonvexctl.log",
-                             [&](const Text& folder) { return GuessFolder(folder, environment); }};
+                             [&](const Text& folder) { return GuessFolder(folder, environment); },
+                             PathText(environment.dataHome + "/zonvex")};
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunZonvexctl(args, services, std::cout, std::cerr);
 }

@@ -24,6 +24,7 @@ enum class Outcome {
     NotWritten, WrongUsage, NoInstallation, NotPlayers, PageUnreadable, NoRecommendation, NoLinks, Refused,
     NotLaunched,  // switched (or already set), but the launcher did not start
     Busy, Incomplete,
+    Restored, NothingKept, NotKept,
 };
 struct OutcomeCode {
     ExitCode exitCode;
@@ -45,8 +46,11 @@ constexpr OutcomeCode kOutcomeCodes[] = {
     {kNotLaunched, "not-launched"},
     {kBusy, "busy"},
     {kIncomplete, "incomplete"},
+    {kDone, "restored"},
+    {kNothingKept, "nothing-kept"},
+    {kNotWritten, "not-kept"},
 };
-static_assert(std::size(kOutcomeCodes) == static_cast<size_t>(Outcome::Incomplete) + 1);
+static_assert(std::size(kOutcomeCodes) == static_cast<size_t>(Outcome::NotKept) + 1);
 
 // Why the files were not written, as the JSON's "reason" names it; in the order of FileProblem.
 constexpr std::string_view kProblemWords[] = {"read-only", "no-permission", "no-permission", "missing-folder",

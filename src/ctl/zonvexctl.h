@@ -24,6 +24,7 @@ enum ExitCode : int {
     kNotLaunched = 6,       // switched, but the launcher could not be started
     kBusy = 7,              // another switch holds the installation; nothing changed
     kIncomplete = 8,        // switched in part: the next program that opens the installation finishes it
+    kNothingKept = 9,       // restore: none of the player's own files were kept (or not that set)
 };
 
 // What the commands run against. Paths are mapped by `files` as the windowed program maps
@@ -42,6 +43,9 @@ struct ControlServices {
     std::string logFile;  // every switch appends one line to it (AppendToPrivateLog)
     // What a folder given that holds no installation may have meant (GuessFolder); none: nothing.
     std::function<FolderGuess(const Text& folder)> guessFolder = {};
+    // Where the player's own client files are kept before a switch first replaces them
+    // (client_config/kept_files.h).
+    Text dataFolder = {};
 };
 
 // Runs one command line (without the program's name). Results go to `out` (UTF-8 text, or

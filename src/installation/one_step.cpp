@@ -2,58 +2,13 @@
 #include "installation/one_step.h"
 
 #include "installation/installation.h"
+#include "installation/record_text.h"
 
 namespace zonvex {
 
 namespace {
 
-// The journal's first and last lines: a journal without both is not whole.
 constexpr std::string_view kJournalHeader = "zonvex-journal 1";
-constexpr std::string_view kJournalEnd = "end";
-
-// A journal field stays on its line and in its column whatever it holds.
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> Unescaped(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            default: return std::nullopt;
-        }
-    }
-    return out;
-}
-
-std::vector<std::string_view> Split(std::string_view line, char separator) {
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
-        const size_t end = line.find(separator, start);
-        parts.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
-}
 
 bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
@@ -96,27 +51,26 @@ Text StagedPathOf(std::string_view targetPath) {
 }
 
 std::string JournalText(const Journal& journal) {
-    std::string text = std::string(kJournalHeader) + "\n";
-    for (const auto& [staged, target] : journal.moves) text += "move\t" + Escaped(staged) + "\t" + Escaped(target) + "\n";
-    for (const auto& [key, value] : journal.notes.fields) text += "note\t" + Escaped(key) + "\t" + Escaped(value) + "\n";
-    return text + std::string(kJournalEnd) + "\n";
+    std::vector<RecordLine> lines;
+    for (const auto& [staged, target] : journal.moves)
+        lines.push_back(staged.empty() ? RecordLine{"remove", target} : RecordLine{"move", staged, target});
+    for (const auto& [key, value] : journal.notes.fields) lines.push_back({"note", key, value});
+    return RecordText(kJournalHeader, lines);
 }
 
 std::optional<Journal> ParseJournal(std::string_view text) {
-    std::vector<std::string_view> lines = Split(text, '\n');
-    // Every line ends with a line break, the last one included.
-    if (lines.size() < 3 || !lines.back().empty()) return std::nullopt;
-    lines.pop_back();
-    if (lines.front() != kJournalHeader || lines.back() != kJournalEnd) return std::nullopt;
+    std::optional<std::vector<RecordLine>> lines = ParseRecord(text, kJournalHeader);
+    if (!lines) return std::nullopt;
     Journal journal;
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        const std::vector<std::string_view> fields = Split(lines[i], '\t');
-        if (fields.size() != 3) return std::nullopt;
-        std::optional<std::string> first = Unescaped(fields[1]), second = Unescaped(fields[2]);
-        if (!first || !second) return std::nullopt;
-        if (fields[0] == "move") journal.moves.emplace_back(std::move(*first), std::move(*second));
-        else if (fields[0] == "note") journal.notes.set(std::move(*first), std::move(*second));
-        else return std::nullopt;
+    for (RecordLine& line : *lines) {
+        if (line.size() == 3 && line[0] == "move" && !line[1].empty())
+            journal.moves.emplace_back(std::move(line[1]), std::move(line[2]));
+        else if (line.size() == 2 && line[0] == "remove")
+            journal.moves.emplace_back(Text(), std::move(line[1]));
+        else if (line.size() == 3 && line[0] == "note")
+            journal.notes.set(std::move(line[1]), std::move(line[2]));
+        else
+            return std::nullopt;
     }
     return journal;
 }
@@ -136,6 +90,11 @@ StepResult InstallationHold::moveStaged(std::span<const std::pair<Text, Text>> m
     // In the journal's order, so that the files moved are always the first ones. A move that
     // fails is tried once more: a file the client held a moment may be free by then.
     for (const auto& [staged, target] : moves) {
+        if (staged.empty()) {  // a file the step removes
+            if (!files_->remove(path(target)))
+                return {StepOutcome::Incomplete, WriteFailure{path(target), FileProblem::Other}};
+            continue;
+        }
         if (!files_->exists(path(staged))) continue;  // moved already
         std::optional<FileProblem> problem = files_->moveInto(path(staged), path(target));
         if (problem) problem = files_->moveInto(path(staged), path(target));
@@ -180,7 +139,8 @@ std::optional<FinishedStep> InstallationHold::finishInterrupted() {
     return finished;
 }
 
-StepResult InstallationHold::replace(std::span<const Replacement> replacements, const StepNotes& notes) {
+StepResult InstallationHold::replace(std::span<const Replacement> replacements, const StepNotes& notes,
+                                     const BeforeCommit& beforeCommit) {
     Journal journal{{}, notes};
     std::vector<Text> written;
     auto notWritten = [&](const Text& failed, FileProblem problem) {
@@ -189,12 +149,19 @@ StepResult InstallationHold::replace(std::span<const Replacement> replacements, 
     };
     // 2. Stage.
     for (const Replacement& r : replacements) {
+        if (!r.bytes) {
+            journal.moves.emplace_back(Text(), Text(r.suffix));
+            continue;
+        }
         const Text staged = StagedPathOf(r.suffix);
         written.push_back(staged);
-        if (std::optional<FileProblem> problem = files_->stage(path(staged), path(r.suffix), r.bytes))
+        if (std::optional<FileProblem> problem = files_->stage(path(staged), path(r.suffix), *r.bytes))
             return notWritten(path(r.suffix), *problem);
+        if (r.stamp && !files_->setStamp(path(staged), *r.stamp)) return notWritten(path(r.suffix), FileProblem::Other);
         journal.moves.emplace_back(staged, Text(r.suffix));
     }
+    if (beforeCommit)
+        if (std::optional<WriteFailure> failure = beforeCommit()) return notWritten(failure->path, failure->problem);
     // 3. Commit: once the journal is in place, the step happens.
     const Text journalStaged = StagedPathOf(kJournalSuffix);
     written.push_back(journalStaged);
@@ -206,7 +173,8 @@ StepResult InstallationHold::replace(std::span<const Replacement> replacements, 
     StepResult moved = moveStaged(journal.moves);
     // Where not one file could be replaced, the step is taken back whole: the journal first,
     // so that nobody finishes it, then its staged files. Once one was, it is finished later.
-    if (moved.outcome != StepOutcome::Done && files_->exists(path(journal.moves.front().first)) &&
+    const Text& first = journal.moves.front().first;
+    if (moved.outcome != StepOutcome::Done && !first.empty() && files_->exists(path(first)) &&
         files_->remove(path(kJournalSuffix))) {
         written.pop_back();
         return notWritten(moved.failure->path, moved.failure->problem);

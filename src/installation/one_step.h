@@ -16,6 +16,7 @@
 // never committed, so the files are always the set before the step or the set after it.
 // The journal is plain text and the same on both systems: either finishes the other's step.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,10 +52,12 @@ struct StepNotes {
 };
 
 // One file of a step: its place in the installation (a suffix such as kDirServerSuffix) and
-// its whole new content.
+// its whole new content (none: the step removes it), with the permissions and time it is to
+// have (none: those of the file it replaces, and now).
 struct Replacement {
     std::string_view suffix;
-    std::string bytes;
+    std::optional<std::string> bytes;
+    std::optional<FileStamp> stamp = {};
 };
 
 // What a step, or finishing one, came to.
@@ -97,7 +100,10 @@ public:
 
     // Gives every file its new content in one step, with the notes in its journal. Done and
     // Incomplete leave the journal until done() (Incomplete: until the next holder finishes).
-    StepResult replace(std::span<const Replacement> files, const StepNotes& notes);
+    // `beforeCommit` runs once every file is staged, before the commit; a failure it gives
+    // ends the step there, nothing changed.
+    using BeforeCommit = std::function<std::optional<WriteFailure>()>;
+    StepResult replace(std::span<const Replacement> files, const StepNotes& notes, const BeforeCommit& beforeCommit = {});
 
     // The step is over and told: its journal goes.
     void done();
@@ -125,7 +131,8 @@ private:
 Text StagedPathOf(std::string_view targetPath);
 
 // The journal's text, and reading it back: the moves (staged file, target; suffixes of the
-// installation's folder) and the notes. Nothing for a text that is not a whole journal.
+// installation's folder; an empty staged file removes the target) and the notes. Nothing
+// for a text that is not a whole journal.
 struct Journal {
     std::vector<std::pair<Text, Text>> moves;
     StepNotes notes;

@@ -80,7 +80,8 @@ struct Installation {
     SmallFileSystem small{folder.path() / "fs"};
     testing::FakeServices fakes;
     linux_platform::Files files{"/nonexistent"};
-    Platform platform = fakes.with(files);
+    // The player's own files are kept out of the small file system's reach.
+    Platform platform = fakes.with(files, nullptr, linux_platform::PathText((folder.path() / "data").string()));
     testing::FakeWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
     Program program{ui, platform, {}, {}};
 };

@@ -26,7 +26,8 @@ TEST(SwitchZoneTest, AMissingLauncherStillSwitches) {
         testing::TempDir dir;
         linux_platform::Files realFiles{"/nonexistent"};
         linux_platform::DetachedStarter realStarter{linux_platform::Environment::ForHome("/nonexistent")};
-        Platform real{realFiles, registry, processes, http, shell, realStarter, voice, skin};
+        Platform real{realFiles, registry, processes, http, shell, realStarter, voice, skin,
+                      linux_platform::PathText((dir.path() / "data").string())};
         testing::FakeWindowSystem ui{Layouts(), [this](Window w, std::string_view c, Event e) { Dispatch(program, w, c, e); }};
         Program program{ui, real, {testing::kVersionsPage, testing::kBulletinPage}, {}};
     } in;
@@ -39,7 +40,7 @@ TEST(SwitchZoneTest, AMissingLauncherStillSwitches) {
     in.ui.messages.clear();
     in.ui.type(Window::Main, main_window::kVersionField, "9.9.9");
     in.ui.click(Window::Main, main_window::kZone1Button);
-    EXPECT_EQ(in.ui.messages, (std::vector<Text>{"已成功转换到体验服一区！",
+    EXPECT_EQ(in.ui.messages, (std::vector<Text>{"已成功转换到体验服一区！\n客户端的版本号现在是：9.9.9",
                                                  "没有找到登录器 QQLogin.exe，请检查客户端是否完整，或手动启动游戏。"}));
     EXPECT_EQ(testing::ReadFile(in.dir.path() / "cf/RUDE/mmog_data.xml"), StampedVersionData("9.9.9"));
     EXPECT_EQ(testing::ReadFile(in.dir.path() / "cf/RUDE/config/dirserver.xml"), FilesOf(ZoneProfile::TestZone1).dirServer);

@@ -24,6 +24,8 @@ const char* const kSuccess[] = {"已成功转换到体验服一区！", "已成�
                                 "已成功还原到正服！"};
 const char* const kSpoken[] = {"恭喜您已经成功转换到体验服一区", "恭喜您已经成功转换到体验服二区",
                                "恭喜您已经成功转换到体验服三区", "恭喜您已经成功还原到正服"};
+// A switch's success as the player reads it: the zone, then the version written.
+Text Success(int zone, const Text& version) { return Text(kSuccess[zone]) + "\n客户端的版本号现在是：" + version; }
 const Text kAutoFilled = "由于您没有填写版本号，软件已自动填写了推荐版本号：";
 const Text kNotReady = "版本号还没获取完成，请等待获取完成后再尝试！";
 const Text kFailed = "转换失败！";
@@ -36,7 +38,9 @@ const std::string kRecommended = U8(u8"体验服一：1.0.1版本体验服二：
 struct Switching {
     explicit Switching(ZoneProfile zone = ZoneProfile::TestZone1) : zone(zone) {
         t.files.addFile(kExe);
-        for (const Text& path : kPaths) t.files.addFile(path, "old");
+        // Files the program wrote before (the live servers' with an old version), so that
+        // nothing is kept: keeping the player's own files has tests of its own.
+        for (size_t i = 0; i < 3; ++i) t.files.addFile(kPaths[i], Old()[i]);
         t.ui.open(Window::Start);
         t.ui.type(Window::Start, start_window::kClientDirField, kDir);
         t.ui.messages.clear();
@@ -58,6 +62,10 @@ struct Switching {
         return {std::string(FilesOf(to).dirServer), std::string(FilesOf(to).versionServer), StampedVersionData(version)};
     }
     std::vector<std::string> Switched(const Text& version) { return Switched(version, zone); }
+    static std::vector<std::string> Old() {
+        return {std::string(FilesOf(ZoneProfile::LiveServers).dirServer),
+                std::string(FilesOf(ZoneProfile::LiveServers).versionServer), StampedVersionData("0.0.1")};
+    }
     int index() const { return static_cast<int>(zone); }
     Program& program() { return t.program; }
 
@@ -73,7 +81,7 @@ TEST(SwitchZoneTest, NothingHappensBeforeTheRecommendationsArrive) {
             s.Click();
             EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kNotReady}) << s.index();
             EXPECT_EQ(s.Field(), typed);
-            EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old"));
+            EXPECT_EQ(s.Files(), Switching::Old());
         }
     }
 }
@@ -86,7 +94,7 @@ TEST(SwitchZoneTest, ATypedVersionIsSwitchedToSilently) {
         s.Click();
         EXPECT_EQ(s.Files(), s.Switched("9.9.9")) << s.index();
         EXPECT_EQ(s.Field(), "");
-        EXPECT_EQ(s.t.events, (std::vector<std::string>{"start C:\\cf\\QQLogin.exe", "message " + Text(kSuccess[s.index()])}));
+        EXPECT_EQ(s.t.events, (std::vector<std::string>{"start C:\\cf\\QQLogin.exe", "message " + Success(s.index(), "9.9.9")}));
         EXPECT_EQ(s.t.starter.folders, std::vector<Text>{kDir}) << "the launcher starts in its own folder";
         EXPECT_EQ(s.t.ui.text(Window::Main, main_window::kVersionLine), "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端版本号为：9.9.9");
     }
@@ -108,7 +116,7 @@ TEST(SwitchZoneTest, AnEmptyFieldTakesTheRecommendationAndCongratulates) {
         EXPECT_EQ(s.Field(), "");
         EXPECT_EQ(s.t.events, (std::vector<std::string>{"message " + kAutoFilled + version,
                                                         "speak " + Text(kSpoken[s.index()]), "start C:\\cf\\QQLogin.exe",
-                                                        "message " + Text(kSuccess[s.index()])}));
+                                                        "message " + Success(s.index(), version)}));
         EXPECT_NE(versionLineWhenSpoken.find(version), std::string::npos) << "detection runs before the speech";
     }
 }
@@ -138,11 +146,11 @@ TEST(SwitchZoneTest, WithoutTheZonesRecommendationOnlyATypedVersionSwitches) {
                 const std::string what = std::string(m.name) + ", zone " + std::to_string(s.index()) + ", typed '" + typed + "'";
                 if (typed.empty()) {
                     EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kNoRecommendation}) << what;
-                    EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old")) << what;
+                    EXPECT_EQ(s.Files(), Switching::Old()) << what;
                     EXPECT_TRUE(s.t.starter.started.empty()) << what;
                     EXPECT_EQ(s.Field(), "") << what;
                 } else {
-                    EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kSuccess[s.index()]}) << what;
+                    EXPECT_EQ(s.t.ui.messages, std::vector<Text>{Success(s.index(), typed)}) << what;
                     EXPECT_EQ(s.Files(), s.Switched(typed)) << what;
                 }
             }
@@ -174,7 +182,7 @@ TEST(SwitchZoneTest, ALauncherThatCannotStartIsToldAfterTheSuccess) {
         s.Type("2.2");
         s.Click();
         EXPECT_EQ(s.Files(), s.Switched("2.2"));
-        EXPECT_EQ(s.t.ui.messages, (std::vector<Text>{kSuccess[0], c.message}));
+        EXPECT_EQ(s.t.ui.messages, (std::vector<Text>{Success(0, "2.2"), c.message}));
     }
 }
 
@@ -203,10 +211,10 @@ TEST(SwitchZoneTest, StopWords) {
         if (!c.refusal.empty()) {
             EXPECT_EQ(s.t.ui.messages, std::vector<Text>{c.refusal}) << c.recommendation;
             EXPECT_EQ(s.Field(), "") << "the next click fills it again";
-            EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old"));
+            EXPECT_EQ(s.Files(), Switching::Old());
         } else {
             EXPECT_EQ(s.Files(), s.Switched(c.version)) << c.recommendation;
-            EXPECT_EQ(s.t.ui.messages.back(), kSuccess[s.index()]);
+            EXPECT_EQ(s.t.ui.messages.back(), Success(s.index(), c.version));
         }
     }
 }
@@ -223,7 +231,7 @@ TEST(SwitchZoneTest, AnInstallationThatWentAwayFailsAndKeepsTheFilledVersion) {
     s.t.files.addFile(kExe);
     s.t.ui.messages.clear();
     s.Click();
-    EXPECT_EQ(s.t.ui.messages, std::vector<Text>{kSuccess[0]}) << "the kept version counts as typed";
+    EXPECT_EQ(s.t.ui.messages, std::vector<Text>{Success(0, "1.0.1")}) << "the kept version counts as typed";
     EXPECT_TRUE(s.t.voice.spoken.empty());
     EXPECT_EQ(s.Files(), s.Switched("1.0.1"));
 }
@@ -254,7 +262,7 @@ TEST(SwitchZoneTest, WithoutASpeechServiceNothingIsSpokenOrShown) {
     s.Click();
     EXPECT_EQ(s.Files(), s.Switched("1.0.1"));
     EXPECT_EQ(s.t.events, (std::vector<std::string>{"message " + kAutoFilled + "1.0.1", "start C:\\cf\\QQLogin.exe",
-                                                    "message " + Text(kSuccess[0])}));
+                                                    "message " + Success(0, "1.0.1")}));
 }
 
 TEST(SwitchZoneTest, AFailedWriteChangesNothingAndSaysWhy) {
@@ -312,7 +320,7 @@ TEST(SwitchZoneTest, AnotherProgramsSwitchIsWaitedForAndThenSaidBusy) {
     s.Type("3.3");
     s.Click();
     EXPECT_EQ(s.t.ui.messages, std::vector<Text>{"另一个转换正在进行，客户端的文件没有改动，请稍后再试。"});
-    EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old"));
+    EXPECT_EQ(s.Files(), Switching::Old());
     EXPECT_EQ(s.Field(), "3.3") << "kept for the next try";
     EXPECT_TRUE(s.t.starter.started.empty());
 }
@@ -326,7 +334,7 @@ TEST(SwitchZoneTest, ASwitchCutShortIsFinishedWhenTheMainWindowOpensAndToldOnce)
     s.t.ui.messages.clear();
     EXPECT_THROW(s.t.ui.click(Window::Main, main_window::kZone2Button), testing::FakeFiles::Died);
     s.t.files.dieAtChange.reset();
-    EXPECT_EQ(s.Files(), std::vector<std::string>(3, "old"));
+    EXPECT_EQ(s.Files(), Switching::Old());
 
     // The next program to open the installation finishes it before it shows anything.
     testing::TestProgram next;
@@ -351,7 +359,7 @@ TEST(SwitchZoneTest, AFileThatCannotBeReplacedAfterTheCommitIsToldAsAnUnfinished
     s.t.files.moveProblems[testing::PathKey(kPaths[1])] = FileProblem::InUse;
     s.Type("3.3");
     s.Click();
-    EXPECT_EQ(s.Files(), (std::vector<std::string>{std::string(FilesOf(ZoneProfile::TestZone1).dirServer), "old", "old"}));
+    EXPECT_EQ(s.Files(), (std::vector<std::string>{std::string(FilesOf(ZoneProfile::TestZone1).dirServer), Switching::Old()[1], Switching::Old()[2]}));
     EXPECT_EQ(s.t.ui.messages,
               std::vector<Text>{"转换没有全部完成！无法写入 C:\\cf\\RUDE\\config\\VersionServerConfig.xml："
                                 "文件正被其他程序（如正在运行的游戏）使用，请先关闭游戏后再试。"

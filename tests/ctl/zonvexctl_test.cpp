@@ -61,7 +61,7 @@ public:
         environment.winePrefix = prefix().string();
         dir.write("prefix/" + kInstallText + "/crossfire.exe", "");
         dir.mkdir("prefix/" + kInstallText + "/RUDE/config");
-        SwitchInstallation(files, Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
+        SwitchInstallation(files, dataFolder(), Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
         dir.mkdir("proc");
         if (setup == Setup::RunningClient) runClient(4242, install() / "rude/Client.exe");
         if (setup == Setup::ReadOnlyFile) fs::permissions(install() / "RUDE/mmog_data.xml", fs::perms::owner_read);
@@ -80,6 +80,7 @@ public:
     fs::path prefix() const { return dir.path() / "prefix"; }
     fs::path install() const { return prefix() / fs::u8path(kInstall); }
     fs::path logFile() const { return dir.path() / "state/zonvex/zonvexctl.log"; }
+    Text dataFolder() const { return PathText((dir.path() / "data/zonvex").string()); }
 
     // A client running under Wine in this prefix, as /proc shows it: the image mapped into it.
     void runClient(int id, const fs::path& image) const {
@@ -105,7 +106,8 @@ public:
                                  logFile().string(),
                                  [this](const Text& folder) {
                                      return GuessFolder(folder, environment, (dir.path() / "proc").string());
-                                 }};
+                                 },
+                                 dataFolder()};
         std::ostringstream out, err;
         int code = RunZonvexctl(args, services, out, err);
         return {code, out.str(), err.str()};
@@ -512,9 +514,9 @@ TEST(ZonvexctlTest, AnInterruptedSwitchIsFinishedByTheNextCommandAndLoggedOnce) 
             ctl::SwitchRecord record{Utf8ToGbk(kFolder), "live", "test2", "1.0.332.602", "test2", "1.0.320.500", ctl::LogTime()};
             std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(dying, Utf8ToGbk(kFolder));
             HeldInstallation& held = std::get<HeldInstallation>(taken);
-            const SwitchNotes notes{ZoneProfile::TestZone2, "1.0.332.602", "live", "1.0.320.500", record.time};
+            const SwitchNotes notes{"test2", "1.0.332.602", "live", "1.0.320.500", record.time};
             try {
-                SwitchHeld(held, dying, notes);
+                SwitchHeld(held, dying, ctl.dataFolder(), notes);
                 ASSERT_TRUE(ctl::AppendSwitchLog(ctl.logFile().string(), record, ctl::Outcome::Switched));
                 held.hold.done();
                 FAIL() << "not ended";
@@ -543,6 +545,61 @@ TEST(ZonvexctlTest, StatusSaysWhenTheServerListsDisagree) {
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find(R"("zone":"inconsistent")"), std::string::npos) << r.out;
     EXPECT_NE(ctl.run({"status"}).out.find(U8(u8"配置不一致")), std::string::npos);
+}
+
+TEST(ZonvexctlTest, ThePlayersOwnFilesAreKeptAndRestoredByteForByteWithModeAndTime) {
+    Zonvexctl ctl(Setup::None);
+    // The client's own files, as the player's machine holds them.
+    const fs::path rude = ctl.install() / "RUDE";
+    const std::string own[] = {"own dirserver\r\n", "own version servers", "<Version>1.0.318.480</Version>"};
+    const char* const names[] = {"config/dirserver.xml", "config/VersionServerConfig.xml", "mmog_data.xml"};
+    const fs::perms modes[] = {fs::perms(0640), fs::perms(0600), fs::perms(0664)};
+    std::vector<fs::file_time_type> times;
+    for (int i = 0; i < 3; ++i) {
+        fs::remove(rude / names[i]);
+        ctl.dir.write("prefix/" + kInstallText + "/RUDE/" + names[i], own[i]);
+        fs::permissions(rude / names[i], modes[i]);
+        fs::last_write_time(rude / names[i], fs::file_time_type(std::chrono::seconds(1'600'000'000 + i)));
+        times.push_back(fs::last_write_time(rude / names[i]));
+    }
+    EXPECT_EQ(ctl.run({"restore"}).code, 9) << "nothing kept yet";
+    EXPECT_EQ(ctl.run({"switch", "test1", "--version", "1.0.331.601"}).code, 0);
+    EXPECT_EQ(ctl.run({"switch", "test2", "--version", "1.0.332.602"}).code, 0);
+
+    const Result list = ctl.run({"--json", "restore", "--list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find(R"("sets":[{"set":1,"date":")"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find(R"("zone":"unknown","version":null}])"), std::string::npos) << list.out;
+
+    const Result r = ctl.run({"--json", "restore"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(R"("result":"restored","launched":false,"set":1)"), std::string::npos) << r.out;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ReadFile(rude / names[i]), own[i]) << names[i];
+        EXPECT_EQ(fs::status(rude / names[i]).permissions(), modes[i]) << names[i];
+        EXPECT_EQ(fs::last_write_time(rude / names[i]), times[i]) << names[i];
+    }
+    EXPECT_NE(ReadFile(ctl.logFile()).find("\t0 restored\trestore\t1.0.332.602\n"), std::string::npos)
+        << ReadFile(ctl.logFile());
+    EXPECT_EQ(ctl.run({"restore"}).code, 0) << "already so is done";
+
+    const Result missing = ctl.run({"--json", "restore", "--set", "2"});
+    EXPECT_EQ(missing.code, 9);
+    EXPECT_NE(missing.out.find(R"("error":"nothing-kept")"), std::string::npos) << missing.out;
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"restore", "--set"}, {"restore", "--set", "x"}, {"restore", "--set", "0"}, {"restore", "--list", "--set", "1"}})
+        EXPECT_EQ(ctl.run(wrong).code, 2) << wrong.back();
+}
+
+TEST(ZonvexctlTest, FilesThatCannotBeKeptRefuseTheSwitch) {
+    Zonvexctl ctl(Setup::None);
+    ctl.dir.write("prefix/" + kInstallText + "/RUDE/mmog_data.xml", "the player's own");
+    ctl.dir.write("data", "a file where the data folder should be");
+    const std::string before = ctl.clientFiles();
+    const Result r = ctl.run({"--json", "switch", "test1", "--version", "1.0.331.601"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find(R"("error":"not-kept")"), std::string::npos) << r.out;
+    EXPECT_EQ(ctl.clientFiles(), before);
 }
 
 }  // namespace

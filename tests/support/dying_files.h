@@ -32,6 +32,9 @@ public:
         return real_.remove(p);
     }
     std::vector<Text> fileNames(const Text& folder) const override { return real_.fileNames(folder); }
+    std::optional<FileStamp> stampOf(const Text& p) const override { return real_.stampOf(p); }
+    bool setStamp(const Text& p, const FileStamp& stamp) override { return real_.setStamp(p, stamp); }
+    bool makeFolder(const Text& p) override { return real_.makeFolder(p); }
 
 private:
     void change() {

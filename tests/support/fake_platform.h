@@ -78,6 +78,9 @@ public:
         if (!directories.contains(key.substr(0, key.rfind('\\')))) return FileProblem::MissingFolder;
         change();
         files[PathKey(staged)] = std::string(bytes);
+        // A new file gets the permissions of the one it replaces, and the time of its writing.
+        const auto old = stamps.find(key);
+        stamps[PathKey(staged)] = {old == stamps.end() ? 0644u : old->second.permissions, ++clock};
         return std::nullopt;
     }
     std::optional<FileProblem> moveInto(const Text& from, const Text& to) override {
@@ -88,12 +91,29 @@ public:
         std::string bytes = std::move(it->second);
         files.erase(it);
         files[PathKey(to)] = std::move(bytes);
+        stamps[PathKey(to)] = stamps[PathKey(from)];
+        stamps.erase(PathKey(from));
         return std::nullopt;
     }
     bool remove(const Text& path) override {
         if (!files.contains(PathKey(path))) return true;
         change();
         files.erase(PathKey(path));
+        return true;
+    }
+    std::optional<FileStamp> stampOf(const Text& path) const override {
+        if (!files.contains(PathKey(path))) return std::nullopt;
+        auto it = stamps.find(PathKey(path));
+        return it == stamps.end() ? FileStamp{0644, 0} : it->second;
+    }
+    bool setStamp(const Text& path, const FileStamp& stamp) override {
+        if (!files.contains(PathKey(path)) || problems.contains(PathKey(path))) return false;
+        stamps[PathKey(path)] = stamp;
+        return true;
+    }
+    bool makeFolder(const Text& path) override {
+        if (auto problem = problems.find(PathKey(path)); problem != problems.end()) return false;
+        addDirectory(path);
         return true;
     }
     std::vector<Text> fileNames(const Text& folder) const override {
@@ -110,6 +130,8 @@ public:
     std::set<std::string> readOnly;
     std::map<std::string, FileProblem> problems;  // files that cannot be written (PathKey), and why
     std::set<std::string> hidden;
+    std::map<std::string, FileStamp> stamps;  // files' permissions and times (PathKey); 0644 and 0 where not given
+    std::int64_t clock = 1'000;                // the time the next written file gets
     std::map<std::string, FileProblem> moveProblems;  // targets that cannot be moved onto (PathKey), and why
     std::optional<int> dieAtChange;
     int changes = 0;
@@ -239,6 +261,8 @@ public:
 
 inline constexpr const char* kVersionsPage = "http://pages.test/versions";
 inline constexpr const char* kBulletinPage = "http://pages.test/bulletin";
+// Where the fake platform keeps the player's data.
+inline const Text kDataFolder = "D:\\Users\\player\\AppData\\Local\\Zonvex";
 
 // Every platform service, faked.
 struct FakeServices {
@@ -250,11 +274,13 @@ struct FakeServices {
     FakeProgramStarter starter;
     FakeVoice voice;
     FakeSkinLoader skin;
-    Platform platform{files, registry, processes, http, shell, starter, voice, skin};
+    Platform platform{files, registry, processes, http, shell, starter, voice, skin, kDataFolder};
 
-    // These services with real files, and a real skin loader if given, in place of the fakes.
-    Platform with(FileSystem& realFiles, SkinLoader* realSkin = nullptr) {
-        return {realFiles, registry, processes, http, shell, starter, voice, realSkin ? *realSkin : skin};
+    // These services with real files (and a real folder for the player's data, if given), and
+    // a real skin loader if given, in place of the fakes.
+    Platform with(FileSystem& realFiles, SkinLoader* realSkin = nullptr, Text dataFolder = kDataFolder) {
+        return {realFiles, registry, processes, http, shell, starter, voice, realSkin ? *realSkin : skin,
+                std::move(dataFolder)};
     }
 };
 

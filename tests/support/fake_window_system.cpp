@@ -99,6 +99,15 @@ void FakeWindowSystem::message(const Text& text) {
     if (whileMessageShown) whileMessageShown(text);
 }
 
+std::optional<bool> FakeWindowSystem::ask(const Text& text) {
+    messages.push_back(text);
+    if (log) log("ask " + text);
+    if (answers.empty()) return std::nullopt;
+    const std::optional<bool> answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
 std::optional<Text> FakeWindowSystem::browseFolder(const Text& prompt) {
     browsePrompts.push_back(prompt);
     if (browseAnswers.empty()) return std::nullopt;

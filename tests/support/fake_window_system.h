@@ -24,6 +24,7 @@ public:
     void setText(Window w, std::string_view control, const Text& text) override;
     void setTimerPeriod(Window w, std::string_view timer, int ms) override;
     void message(const Text& text) override;
+    std::optional<bool> ask(const Text& text) override;
     bool runInBackground(Window w, std::string_view control, std::function<void()> work,
                          std::function<void()> apply) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
@@ -50,6 +51,9 @@ public:
     std::vector<Text> browsePrompts;
     std::vector<Window> created;  // every window created, in order
     int activations = 0;
+    // What the next questions are answered (the questions go to `messages` too); an empty
+    // list means the box was closed.
+    std::vector<std::optional<bool>> answers;
     // What the next folder dialogs answer; an empty list means cancelled.
     std::vector<std::optional<Text>> browseAnswers;
     // Runs while a message box is open (the event loop keeps running in it).

@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
     // The files alone, into any folder (an installation, or one of expected files).
     std::vector<FileContent> contents;
     const std::array<Replacement, 3> zoneFiles = ZoneFiles(zone, Utf8ToGbk(argv[3]));
-    for (const Replacement& file : zoneFiles) contents.push_back({folder + Text(file.suffix), file.bytes});
+    for (const Replacement& file : zoneFiles) contents.push_back({folder + Text(file.suffix), *file.bytes});
     return files.replaceAll(contents) ? 0 : 1;
 }

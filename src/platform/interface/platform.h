@@ -3,6 +3,7 @@
 // The services the program asks of its platform. Paths are Windows path texts (GBK), as
 // the client installation knows them; each implementation maps them to its host.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,6 +39,14 @@ struct WriteFailure {
 struct ReplaceResult {
     std::optional<WriteFailure> failure;  // the first file that could not be written, and why
     explicit operator bool() const { return !failure; }
+};
+
+// What a file is besides its bytes, as kept and put back: its permissions (Linux: the mode's
+// permission bits; Windows: its attributes) and when it was last written.
+struct FileStamp {
+    std::uint32_t permissions = 0;
+    std::int64_t modified = 0;  // nanoseconds since 1970-01-01 UTC
+    bool operator==(const FileStamp&) const = default;
 };
 
 // An exclusive lock on one file, held until the object is destroyed. Every program that
@@ -85,7 +94,16 @@ public:
     virtual std::optional<FileProblem> moveInto(const Text& from, const Text& to) = 0;
     // Removes a file; true when no file of that name is left.
     virtual bool remove(const Text& path) = 0;
-    // The names of the files in a folder; nothing for a folder that cannot be listed.
+    // The permissions and time of a regular file; nothing for anything else.
+    virtual std::optional<FileStamp> stampOf(const Text& path) const = 0;
+    // Gives a file those permissions (never set-user-ID or set-group-ID) and that time, and
+    // flushes them to the disk; false when it could not.
+    virtual bool setStamp(const Text& path, const FileStamp& stamp) = 0;
+    // Makes the folder and every missing one above it; those it makes only the player may
+    // enter (Linux: mode 0700). True when the folder is there.
+    virtual bool makeFolder(const Text& path) = 0;
+    // The names of the files in a folder (not of the folders in it); nothing for a folder
+    // that cannot be listed.
     virtual std::vector<Text> fileNames(const Text& folder) const = 0;
 
     virtual ~FileSystem() = default;
@@ -208,6 +226,10 @@ struct Platform {
     ProgramStarter& starter;
     Voice& voice;
     SkinLoader& skin;
+    // The player's own folder for what the program keeps for them (their client files, kept
+    // before a switch first replaces them): Linux $XDG_DATA_HOME/zonvex, Windows
+    // %LOCALAPPDATA%\Zonvex. Empty where there is none.
+    Text dataFolder = {};
 };
 
 }  // namespace zonvex

@@ -74,6 +74,9 @@ public:
     // Title "信息：", the text, an OK button only, no icon, no owner, modal for the
     // program's windows; returns when dismissed. Timers keep ticking meanwhile.
     virtual void message(const Text&) = 0;
+    // A question in a box like message()'s, with the system's own Yes, No and Cancel
+    // buttons: true for Yes, false for No, nothing for Cancel or the box closed (Esc too).
+    virtual std::optional<bool> ask(const Text&) = 0;
     // Work that waits on the network runs away from the user-interface thread, so the
     // windows keep answering: `work` runs on a worker and touches only what it was given;
     // `apply` then runs on the user-interface thread as an event of its own. The work

@@ -247,8 +247,35 @@ std::vector<Text> Files::fileNames(const Text& folder) const {
     std::vector<Text> names;
     std::error_code ec;
     for (fs::directory_iterator it(HostPath(folder, prefix_), ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(PathText(it->path().filename().string()));
+        if (!it->is_directory(ec)) names.push_back(PathText(it->path().filename().string()));
     return names;
+}
+
+std::optional<FileStamp> Files::stampOf(const Text& path) const {
+    struct stat st;
+    if (::stat(HostPath(path, prefix_).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{static_cast<std::uint32_t>(st.st_mode & 07777),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+bool Files::setStamp(const Text& path, const FileStamp& stamp) {
+    const int fd = ::open(HostPath(path, prefix_).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(stamp.modified / 1'000'000'000), static_cast<long>(stamp.modified % 1'000'000'000)}};
+    const bool set = ::fchmod(fd, stamp.permissions & 07777 & ~(S_ISUID | S_ISGID)) == 0 && ::futimens(fd, times) == 0 &&
+                     ::fsync(fd) == 0;
+    return ::close(fd) == 0 && set;
+}
+
+bool Files::makeFolder(const Text& path) {
+    const fs::path folder = HostPath(path, prefix_);
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return isFolder(path);
 }
 
 bool AppendToPrivateLog(const std::string& file, std::string_view line) {

@@ -52,6 +52,9 @@ public:
     std::optional<FileProblem> moveInto(const Text& from, const Text& to) override;
     bool remove(const Text& path) override;
     std::vector<Text> fileNames(const Text& folder) const override;
+    std::optional<FileStamp> stampOf(const Text& path) const override;
+    bool setStamp(const Text& path, const FileStamp& stamp) override;
+    bool makeFolder(const Text& path) override;
 
 private:
     std::string prefix_;

@@ -52,7 +52,7 @@ struct Host::Impl {
           processes(prefix),
           starter(environment),
           skin(prefix, ProgramDirectory(), environment.cacheHome + "/zonvex"),
-          platform{files, registry, processes, http, shell, starter, voice, skin},
+          platform{files, registry, processes, http, shell, starter, voice, skin, PathText(environment.dataHome + "/zonvex")},
           ui(layouts, std::move(dispatch)) {
         IdentifyTheProgram();
     }

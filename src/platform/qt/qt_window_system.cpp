@@ -420,6 +420,20 @@ void QtWindowSystem::message(const Text& text) {
     if (active && active->isVisible()) active->activateWindow();
 }
 
+std::optional<bool> QtWindowSystem::ask(const Text& text) {
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setEscapeButton(QMessageBox::Cancel);  // closing the box answers nothing
+    const int answer = box.exec();
+    if (active && active->isVisible()) active->activateWindow();
+    if (answer == QMessageBox::Yes) return true;
+    if (answer == QMessageBox::No) return false;
+    return std::nullopt;
+}
+
 std::optional<Text> QtWindowSystem::browseFolder(const Text& prompt) {
     // The folder last chosen, else the player's home (not the program's folder, the current
     // one, which for an installed program is /usr/bin).

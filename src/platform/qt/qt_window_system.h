@@ -56,6 +56,7 @@ public:
     Text text(Window, std::string_view control) const override;
     void setText(Window, std::string_view control, const Text&) override;
     void message(const Text&) override;
+    std::optional<bool> ask(const Text&) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
     [[noreturn]] void fatal(const Text&) override;
 

@@ -56,7 +56,7 @@ struct Host::Impl {
         : registry([this, installationNamed = std::move(installationNamed)](const Text& value) {
               return installationNamed(files, value).has_value();
           }),
-          platform{files, registry, processes, http, shell, starter, voice, skin},
+          platform{files, registry, processes, http, shell, starter, voice, skin, Narrow(PrivateDirectory())},
           ui(layouts, std::move(dispatch)) {}
     // Pages still being read are given up on: the program ends now.
     ~Impl() { http.abortReads(); }

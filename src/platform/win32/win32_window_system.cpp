@@ -314,21 +314,32 @@ void Win32WindowSystem::runTimer(OpenWindow& open, Timer& timer, int ms) {
 
 void Win32WindowSystem::stopTimer(OpenWindow& open, Timer& timer) { KillTimer(open.hwnd, timer.id); }
 
-void Win32WindowSystem::message(const Text& text) {
+void Win32WindowSystem::message(const Text& text) { box(text, MB_OK); }
+
+std::optional<bool> Win32WindowSystem::ask(const Text& text) {
+    // Cancel, the close button and Esc answer nothing.
+    const int answer = box(text, MB_YESNOCANCEL);
+    if (answer == IDYES) return true;
+    if (answer == IDNO) return false;
+    return std::nullopt;
+}
+
+int Win32WindowSystem::box(const Text& text, UINT buttons) {
     // The window the player was in, and its control that had the focus.
     const HWND active = GetActiveWindow(), focus = GetFocus();
     // No owner, and task-modal: every window of the program is disabled meanwhile, while
     // the box's own loop keeps delivering timer ticks to them.
-    MessageBoxW(nullptr, Wide(ShortenedForMessageBox(text)).c_str(), Wide(kMessageBoxTitle).c_str(),
-                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+    const int answer = MessageBoxW(nullptr, Wide(ShortenedForMessageBox(text)).c_str(), Wide(kMessageBoxTitle).c_str(),
+                                   buttons | MB_TASKMODAL | MB_SETFOREGROUND);
     // The box goes while the windows are still disabled, so the system gives the activation
     // back to none of them: the player's window takes it back, with the focus where it was.
     auto window = active ? windowOf(active) : std::nullopt;
-    if (!window || (GetActiveWindow() != nullptr && GetActiveWindow() != active)) return;
+    if (!window || (GetActiveWindow() != nullptr && GetActiveWindow() != active)) return answer;
     OpenWindow& open = open_.at(*window);
     if (focus && IsChild(active, focus)) open.focus = focus;
     SetActiveWindow(active);
     if (!GetFocus() || GetFocus() == active) SetFocus(focusToRestore(*window));
+    return answer;
 }
 
 std::optional<Text> Win32WindowSystem::browseFolder(const Text& prompt) {

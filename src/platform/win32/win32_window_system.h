@@ -58,6 +58,7 @@ public:
     Text text(Window, std::string_view control) const override;
     void setText(Window, std::string_view control, const Text&) override;
     void message(const Text&) override;
+    std::optional<bool> ask(const Text&) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
     [[noreturn]] void fatal(const Text&) override;
 
@@ -83,6 +84,8 @@ public:
     void setWakePoster(PostWake post) { postWake_ = post; }
 
 private:
+    // A box of message()'s kind with those buttons; the button that closed it.
+    int box(const Text& text, UINT buttons);
     using Control = Win32Control;
     using OpenWindow = Win32OpenWindow;
 
