@@ -148,6 +148,9 @@ KeepResult KeptFiles::keepCurrent(const std::string& date) {
         return std::nullopt;
     };
     if (!files_.makeFolder(folder_)) return {false, WriteFailure{folder_, FileProblem::NoPermission}};
+    // What an earlier keeping that was cut short staged goes first.
+    for (const Text& name : files_.fileNames(folder_))
+        if (name.starts_with(".") && name.ends_with(kStagedEnding)) files_.remove(folder_ + separator_ + name);
     std::vector<RecordLine> record = {{"installation", installation_},
                                       {"date", date},
                                       {"zone", std::string(ZoneKeyOf(status))},

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/switch_log.h"
 
-#include <time.h>
-
 #include <string_view>
 #include <vector>
 
+#include "installation/record_text.h"
 #include "platform/linux/files.h"
 #include "text/printable.h"
 
@@ -51,13 +50,7 @@ bool SameSwitch(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string LogTime() {
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    char stamp[40];
-    return std::string(stamp, strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S%z", &local));
-}
+std::string LogTime() { return LocalTimeText(); }
 
 bool AppendSwitchLog(const std::string& file, const SwitchRecord& r, Outcome outcome) {
     return linux_platform::AppendToPrivateLog(file, LogLine(r, outcome));

@@ -44,6 +44,9 @@ reset_installation() {
   cp -r "$own/RUDE" "$install/"
   : > "$install/crossfire.exe"
   rm -f "$log"
+  # The player's own files are kept at the first switch: each try starts without them, so
+  # that it makes the same changes.
+  rm -rf "$HOME/.local/share/zonvex"
 }
 
 # Which known set the installation holds, or fails.
@@ -66,7 +69,7 @@ expect_nothing_left() {
 # 1. Ended at each step: the n-th call of each system call that makes a step durable.
 steps=0
 for call in fdatasync rename fsync unlink flock; do
-  for n in $(seq 1 12); do
+  for n in $(seq 1 16); do
     reset_installation
     status=0
     strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \

@@ -16,7 +16,7 @@ fail() {
 end_to_end_cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
   [ -n "${SAMPLE_SERVER:-}" ] && kill "$SAMPLE_SERVER" 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 
 # expect_profile PROFILE VERSION: the installation holds exactly that profile's files, and
@@ -101,4 +101,21 @@ expect_quick_end() {
   [ "$ended" -lt 1000 ] || fail "ending took ${ended} ms"
   wait "$pid" || fail "the program did not end cleanly (status $?)"
   pid=
+}
+
+# The player's own client files, as a real client has them (servers, catalogs and a port of
+# its own, the player's number), in place of the installation's three files.
+write_own_files() {
+  local install="$1"
+  printf '<Server>\r\n<DirServer count="7" SuccessfulServerID="3">\r\n<Server1 Catalog="电信" host="login.cf-live.example" />\r\n</DirServer>\r\n</Server>\r\n' \
+    > "$install/RUDE/config/dirserver.xml"
+  printf '<Server><versionserver count="3"><server1 host="10.2.2.1" /></versionserver></Server>' \
+    > "$install/RUDE/config/VersionServerConfig.xml"
+  printf '<?xml version="1.0" encoding="gb2312"?>\r\n<VersionUpdateData><ClientConf><VersionData><Version>1.0.318.480</Version><Uin>123456789</Uin></VersionData><Region>3</Region></ClientConf></VersionUpdateData>' \
+    > "$install/RUDE/mmog_data.xml"
+}
+
+# The SHA-256 of the installation's three client files, one line.
+own_files_digest() {
+  (cd "$1" && sha256sum RUDE/config/dirserver.xml RUDE/config/VersionServerConfig.xml RUDE/mmog_data.xml | tr '\n' ' ')
 }

@@ -25,6 +25,8 @@ mkdir -p "$HOME"
 make_windows_sample "$WINEPREFIX" "$write_profile" "$qqlogin"
 serve_sample_pages "$root" "$work/site" "$port"
 install="$WINEPREFIX/drive_c/游戏/穿越火线"
+write_own_files "$install"
+own="$(own_files_digest "$install")"
 # A folder of its own, as a player's download folder: the first start writes the skin
 # library there.
 mkdir -p "$work/程序"
@@ -44,9 +46,14 @@ click_in "$main" 60 132           # 转换到体验服一区 with the field empt
 dismiss || fail "no auto-fill message"
 dismiss || fail "no success message for zone 1"
 expect_profile 1 1.0.331.601
+click_in "$main" 212 188          # 还原到正式服: the player's own files were kept, so it asks first
+dismiss || fail "no question whether to put the player's own files back"   # Enter: 是
+dismiss || fail "no success message for the files put back"
+[ "$(own_files_digest "$install")" = "$own" ] || fail "the player's own files did not come back byte for byte"
 
 for _ in $(seq 50); do [ -s "$install/launcher.log" ] && break; sleep 0.2; done
-[ "$(wc -l < "$install/launcher.log" 2>/dev/null || echo 0)" -eq 1 ] || fail "the launcher was not started once"
+for _ in $(seq 50); do [ "$(wc -l < "$install/launcher.log" 2>/dev/null || echo 0)" -ge 2 ] && break; sleep 0.2; done
+[ "$(wc -l < "$install/launcher.log" 2>/dev/null || echo 0)" -eq 2 ] || fail "the launcher was not started once per switch"
 grep -q '穿越火线$' "$install/launcher.log" || fail "the launcher did not start in its own folder: $(cat "$install/launcher.log")"
 
 library="$work/程序/SkinH_EL.dll"
@@ -54,4 +61,4 @@ library="$work/程序/SkinH_EL.dll"
 attributes="$(python3 -c 'import os, sys; print(os.getxattr(sys.argv[1], "user.DOSATTRIB").decode())' "$library" 2>/dev/null || true)"
 [ "$attributes" = "0x2" ] || fail "SkinH_EL.dll is not hidden (user.DOSATTRIB: '$attributes')"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
-echo "PASS: zonvex.exe switched to 体验服一区 with the recommended version and started QQLogin.exe"
+echo "PASS: zonvex.exe switched to 体验服一区 with the recommended version, put the player's own files back and started QQLogin.exe"

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <utility>
@@ -301,6 +302,46 @@ std::vector<Text> Files::fileNames(const Text& folder) const {
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
+}
+
+namespace {
+
+// FILETIME counts 100 ns from 1601-01-01; a stamp counts nanoseconds from 1970-01-01.
+constexpr std::int64_t kFileTimeAt1970 = 116444736000000000;
+
+}  // namespace
+
+std::optional<FileStamp> Files::stampOf(const Text& path) const {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    const std::int64_t ticks =
+        (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return FileStamp{data.dwFileAttributes & (kKeptAttributes | FILE_ATTRIBUTE_READONLY), (ticks - kFileTimeAt1970) * 100};
+}
+
+bool Files::setStamp(const Text& path, const FileStamp& stamp) {
+    const std::wstring file = Wide(path);
+    {
+        Handle opened(CreateFileW(file.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!opened.valid()) return false;
+        const std::int64_t ticks = stamp.modified / 100 + kFileTimeAt1970;
+        const FILETIME written{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+        if (!SetFileTime(opened.h, nullptr, nullptr, &written) || !FlushFileBuffers(opened.h)) return false;
+    }
+    const DWORD attributes = stamp.permissions & (kKeptAttributes | FILE_ATTRIBUTE_READONLY);
+    return SetFileAttributesW(file.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+}
+
+bool Files::makeFolder(const Text& path) {
+    const std::wstring folder = Wide(path);
+    // Each folder on the way, from the top; those that exist are left as they are.
+    for (size_t at = folder.find_first_of(L"\\/", 3); at != std::wstring::npos; at = folder.find_first_of(L"\\/", at + 1))
+        CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return isFolder(path);
 }
 
 }  // namespace zonvex::windows_platform

@@ -51,6 +51,10 @@ public:
     bool remove(const Text& path) override;
     // Names GBK cannot hold are left out: no path text could name those files.
     std::vector<Text> fileNames(const Text& folder) const override;
+    // The permissions are the file's attributes; the time its last-write time.
+    std::optional<FileStamp> stampOf(const Text& path) const override;
+    bool setStamp(const Text& path, const FileStamp& stamp) override;
+    bool makeFolder(const Text& path) override;
 
     static constexpr std::size_t kMaxRead = 64u << 20;
 };

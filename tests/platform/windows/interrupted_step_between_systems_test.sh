@@ -92,6 +92,9 @@ while :; do
   [ "$n" -le 40 ] || fail "the Windows switch never ran to its end"
   for f in "${files[@]}"; do own_content "$f" >"$folder/$f"; done
   rm -f "$folder"/.*zonvex-* "$folder"/RUDE/.*zonvex-* "$folder"/RUDE/config/.*zonvex-*
+  # The tool keeps the installation's own files beside it, in "<folder>-data": each try
+  # starts without them, so that it makes the same changes.
+  rm -rf "$folder-data"
   status=0
   step_tool switch "$windows_folder" test1 1.0.331.601 "$n" >"$work/tool.out" 2>"$work/tool-messages.out" || status=$?
   said="$(cat "$work/tool.out")"
