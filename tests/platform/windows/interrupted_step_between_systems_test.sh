@@ -18,14 +18,7 @@ export WINEDEBUG=-all
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.out; do
-    [ -e "$log" ] && { echo "--- $(basename "$log"):" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
-windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }
+source "$(dirname "$0")/between_systems.sh"
 
 # The Windows step tool under the build's own prefix.
 step_tool() { timeout 120 "$root/scripts/lib/wine-run" "$tool" "$@"; }

@@ -21,14 +21,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.out; do
-    [ -e "$log" ] && { echo "--- $(basename "$log"):" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
-windows_path() { echo "Z:$(echo "$1" | tr / '\\')"; }
+source "$(dirname "$0")/between_systems.sh"
 hidden() { python3 -c 'import os, sys; print(os.getxattr(sys.argv[1], "user.DOSATTRIB").decode())' "$1" 2>/dev/null || true; }
 
 # The Windows lock holder: windows_lock WAIT_MS RELEASE_FILE (both Linux paths in, Windows
