@@ -118,6 +118,7 @@ endif()
 # zonvexctl against a temporary prefix, loopback pages and a small /proc tree.
 zonvex_test(zonvexctl_test ctl/zonvexctl_test.cpp LIBS zonvex_ctl zonvex_platform PkgConfig::HTTPLIB)
 target_compile_definitions(zonvexctl_test PRIVATE ZONVEX_SAMPLE_PAGES="${PROJECT_SOURCE_DIR}/samples/pages"
+  ZONVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   ZONVEX_VERSION="${PROJECT_VERSION}" ZONVEX_PROJECT_URL="${ZONVEX_PROJECT_URL}")
 
 # The real zonvexctl ended at every step of a switch (strace) and at random moments, and two

@@ -25,11 +25,6 @@ constexpr std::string_view kHelpEnd = R"(
   --help      显示本帮助
   --version   显示程序版本
 
-退出码：0 完成；1 文件无法写入（客户端没有任何改动）；2 用法错误；
-3 那里没有客户端；4 无法读取页面，或页面上没有该区的推荐版本；
-5 该区现在不能转换（停服或不可还原）；6 已转换，但登录器没能启动；
-7 另一个转换正在进行（客户端没有任何改动）；8 转换没有全部完成（下次运行时会自动完成）；
-9 没有保存过您原来的客户端文件（或没有那一组）。
 您原来的客户端文件在第一次替换之前保存在 $XDG_DATA_HOME/zonvex/kept 下。
 每次转换都在 $XDG_STATE_HOME/zonvex/zonvexctl.log 追加一行记录。
 )";
@@ -85,7 +80,9 @@ Text HelpText() {
             help += Text(summary.substr(0, end)) + "\n" + indent;
         help += Text(summary) + "\n";
     }
-    return help + Text(kHelpEnd);
+    help += Text(kHelpEnd) + "\n退出码：\n";
+    for (const ExitStatus& status : kExitStatuses) help += "  " + std::to_string(status.code) + "  " + Text(status.help) + "\n";
+    return help;
 }
 
 Invocation Parse(std::span<const std::string> args) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// zonvexctl's five commands: status, switch, versions, links and find.
+// zonvexctl's six commands: status, switch, restore, versions, links and find.
 #include "ctl/command_line.h"
 #include "ctl/output.h"
+#include "ctl/zonvexctl.h"
 
 namespace zonvex::ctl {
 

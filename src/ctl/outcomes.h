@@ -10,15 +10,53 @@
 #include <nlohmann/json.hpp>
 
 #include "client_config/client_status.h"
-#include "ctl/zonvexctl.h"
+#include "platform/interface/platform.h"
 #include "text/text.h"
 
 namespace zonvex::ctl {
 
 using Json = nlohmann::ordered_json;
 
-// How a command ended. Each way has the exit code the manual gives and the word the JSON
-// and the log name it by.
+// zonvexctl's exit statuses, and what --help says of each. The manual page and the README
+// list the same ones (the test command compares them with this table).
+enum ExitCode : int {
+    kDone = 0,
+    kNotWritten = 1,
+    kWrongUsage = 2,
+    kNoInstallation = 3,
+    kNoRecommendation = 4,
+    kRefused = 5,
+    kNotLaunched = 6,
+    kBusy = 7,
+    kIncomplete = 8,
+    kNothingKept = 9,
+};
+struct ExitStatus {
+    ExitCode code;
+    std::string_view help;
+};
+// In the order of their codes.
+constexpr ExitStatus kExitStatuses[] = {
+    {kDone, "完成"},
+    {kNotWritten, "文件无法写入，或您原来的文件无法先保存（客户端没有任何改动）"},
+    {kWrongUsage, "用法错误"},
+    {kNoInstallation, "那里没有客户端，或那不是您自己的目录"},
+    {kNoRecommendation, "无法读取页面，或页面上没有该区的推荐版本"},
+    {kRefused, "该区现在不能转换（停服或不可还原）"},
+    {kNotLaunched, "已转换，但登录器没能启动"},
+    {kBusy, "另一个转换正在进行（客户端没有任何改动）"},
+    {kIncomplete, "转换没有全部完成（下次运行时会自动完成）"},
+    {kNothingKept, "没有保存过您原来的客户端文件（或没有那一组）"},
+};
+constexpr bool InCodeOrder() {
+    for (size_t i = 0; i < std::size(kExitStatuses); ++i)
+        if (kExitStatuses[i].code != static_cast<int>(i)) return false;
+    return true;
+}
+static_assert(InCodeOrder());
+
+// How a command ended. Each way has its exit status and the word the JSON and the log name
+// it by.
 enum class Outcome {
     Done, Switched, AlreadySet,  // carried out
     NotWritten, WrongUsage, NoInstallation, NotPlayers, PageUnreadable, NoRecommendation, NoLinks, Refused,

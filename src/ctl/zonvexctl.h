@@ -13,20 +13,6 @@
 
 namespace zonvex {
 
-// The exit codes, as the manual gives them.
-enum ExitCode : int {
-    kDone = 0,
-    kNotWritten = 1,     // the files could not be written; nothing changed
-    kWrongUsage = 2,
-    kNoInstallation = 3,
-    kNoRecommendation = 4,  // the page could not be read or names no version for the zone
-    kRefused = 5,           // the zone's stop word stands in place of its version
-    kNotLaunched = 6,       // switched, but the launcher could not be started
-    kBusy = 7,              // another switch holds the installation; nothing changed
-    kIncomplete = 8,        // switched in part: the next program that opens the installation finishes it
-    kNothingKept = 9,       // restore: none of the player's own files were kept (or not that set)
-};
-
 // What the commands run against. Paths are mapped by `files` as the windowed program maps
 // them (through the own Wine prefix).
 struct ControlServices {
@@ -49,7 +35,8 @@ struct ControlServices {
 };
 
 // Runs one command line (without the program's name). Results go to `out` (UTF-8 text, or
-// one JSON object with --json), messages in Chinese to `err` (UTF-8); the exit code. Values
+// one JSON object with --json), messages in Chinese to `err` (UTF-8); the exit status
+// (ctl/outcomes.h: kExitStatuses). Values
 // in text are shown with their control characters escaped (Printable), so that no page or
 // folder name can send the terminal escape sequences or split a line.
 int RunZonvexctl(std::span<const std::string> args, ControlServices& services, std::ostream& out, std::ostream& err);

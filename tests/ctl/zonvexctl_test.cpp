@@ -10,6 +10,7 @@
 
 #include "client_config/stamp.h"
 #include "client_config/switching.h"
+#include "ctl/outcomes.h"
 #include "ctl/switch_log.h"
 #include "ctl/zonvexctl.h"
 #include "platform/linux/curl_http.h"
@@ -600,6 +601,31 @@ TEST(ZonvexctlTest, FilesThatCannotBeKeptRefuseTheSwitch) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(R"("error":"not-kept")"), std::string::npos) << r.out;
     EXPECT_EQ(ctl.clientFiles(), before);
+}
+
+// The exit statuses --help prints are the ones the manual page and the README give, and every
+// word the JSON and the log use for how a command ended is in both.
+TEST(ZonvexctlTest, TheManualPageAndTheReadmeGiveTheExitStatusesOfTheTable) {
+    const std::string manual = ReadFile(fs::path(ZONVEX_SOURCE_DIR) / "data/man/zonvexctl.1.in");
+    const std::string readme = ReadFile(fs::path(ZONVEX_SOURCE_DIR) / "README.md");
+    const size_t exitSection = manual.find(".SH EXIT STATUS\n"), nextSection = manual.find(".SH ", exitSection + 1);
+    ASSERT_NE(exitSection, std::string::npos);
+    const std::string exitStatuses = manual.substr(exitSection, nextSection - exitSection);
+    std::smatch code;
+    std::vector<int> inManual, inReadme;
+    for (std::string rest = exitStatuses; std::regex_search(rest, code, std::regex(R"(\.B (\d+)\n)")); rest = code.suffix())
+        inManual.push_back(std::stoi(code[1]));
+    for (std::string rest = readme; std::regex_search(rest, code, std::regex(R"(\n\| (\d+) \| )")); rest = code.suffix())
+        inReadme.push_back(std::stoi(code[1]));
+    std::vector<int> inTable;
+    for (const ctl::ExitStatus& status : ctl::kExitStatuses) inTable.push_back(status.code);
+    EXPECT_EQ(inManual, inTable) << "the manual page's EXIT STATUS";
+    EXPECT_EQ(inReadme, inTable) << "the README's table of exit statuses";
+    for (const ctl::OutcomeCode& outcome : ctl::kOutcomeCodes) {
+        if (outcome.word.empty()) continue;
+        EXPECT_NE(manual.find(outcome.word), std::string::npos) << outcome.word << " is not in the manual page";
+        EXPECT_NE(readme.find("`" + std::string(outcome.word) + "`"), std::string::npos) << outcome.word << " is not in the README";
+    }
 }
 
 }  // namespace
