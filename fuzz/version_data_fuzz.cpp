@@ -3,7 +3,7 @@
 // again must save the same.
 #include <cstdlib>
 
-#include "program/version_data_document.h"
+#include "client_config/version_data_document.h"
 
 namespace {
 constexpr std::string_view kVersion = "@1/@2/@1/@1";

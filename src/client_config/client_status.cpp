@@ -2,7 +2,7 @@
 #include "client_config/client_status.h"
 
 #include "installation/installation.h"
-#include "program/version_data_document.h"
+#include "client_config/version_data_document.h"
 #include "text/extract.h"
 
 namespace zonvex {

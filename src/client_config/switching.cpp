@@ -5,7 +5,7 @@
 #include "client_config/stamp.h"
 #include "installation/record_text.h"
 #include "installation/installation.h"
-#include "program/version_data_document.h"
+#include "client_config/version_data_document.h"
 
 namespace zonvex {
 

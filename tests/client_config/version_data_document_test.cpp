@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "program/version_data_document.h"
+#include "client_config/version_data_document.h"
 
 #include <gtest/gtest.h>
 
