@@ -106,10 +106,23 @@ void OnRecommendationTick(Program& p) {
 
 void ShowRecommendations(Program& p) {
     const RecommendationState& r = p.state.Recommendations;
+    const std::array<Recommendation, 4> recommendations = ReadRecommendations(r.versions);
     for (size_t i = 0; i < kRecommendationLabels.size(); ++i) {
-        const Text caption = !r.arrived ? Text(kFetching) : r.versions[i].empty() ? Text(kNotFetched) : r.versions[i];
-        p.ui.setText(Window::Main, kRecommendationLabels[i], caption);
+        p.ui.setText(Window::Main, kRecommendationLabels[i], r.arrived ? RecommendationCaption(recommendations[i]) : Text(kFetching));
     }
+}
+
+Text RecommendationCaption(const Recommendation& recommendation) {
+    switch (recommendation.kind) {
+        case Recommendation::Kind::Missing: return Text(kNotFetched);
+        case Recommendation::Kind::NotAVersion: return VersionRefusalCaption(*recommendation.refusal);
+        case Recommendation::Kind::StopWord: return recommendation.text;
+        case Recommendation::Kind::Version: break;
+    }
+    // A version has no place to break a line: one longer than the label's line is shown cut,
+    // and whole in the message of a switch that takes it.
+    if (recommendation.text.size() <= kLongestVersionShown) return recommendation.text;
+    return recommendation.text.substr(0, kLongestVersionShown - 1) + "…";
 }
 
 void CutDownloadLinks(Program& p) { p.state.DownloadLinks = DownloadLinksOf(p.state.BulletinPageText); }

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "client_config/client_version.h"
 #include "ctl/nearest_name.h"
 
 namespace zonvex::ctl {
@@ -57,6 +58,9 @@ constexpr auto kZoneKeys = [] {
     return keys;
 }();
 
+// A word of the command line that is an option ("-" alone is an operand).
+bool IsOptionWord(std::string_view word) { return word.size() >= 2 && word[0] == '-'; }
+
 const Command* CommandNamed(std::string_view name) {
     for (const Command& c : kCommands)
         if (c.name == name) return &c;
@@ -91,7 +95,7 @@ Invocation Parse(std::span<const std::string> args) {
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+        if (optionsEnded || !IsOptionWord(a)) {
             (command.empty() ? command : in.operands.emplace_back()) = a;
         } else if (a == "--") {
             optionsEnded = true;
@@ -104,7 +108,8 @@ Invocation Parse(std::span<const std::string> args) {
         } else if (command == "switch" && a.starts_with("--version=")) {
             in.clientVersion = a.substr(a.find('=') + 1);
         } else if (command == "switch" && a == "--version") {
-            if (i + 1 < args.size()) in.clientVersion = args[++i];
+            // An option word after it is a version forgotten, not a version.
+            if (i + 1 < args.size() && !IsOptionWord(args[i + 1])) in.clientVersion = args[++i];
             else wrong("--version 后面缺少版本号");
         } else if (a == "--version") {
             in.programVersion = true;
@@ -123,7 +128,12 @@ Invocation Parse(std::span<const std::string> args) {
     else if (command == "switch" && !ParseZone(in.operands[0]))
         wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + DidYouMean(in.operands[0], kZoneKeys));
     if (in.launch && command != "switch") wrong("--launch 只用于 switch");
-    if (in.clientVersion && in.clientVersion->empty()) wrong("版本号是空的");
+    // Only a version is stamped: anything else is refused before anything is read or written.
+    if (in.clientVersion) {
+        std::variant<Text, VersionRefusal> version = ReadClientVersion(Utf8ToGbk(*in.clientVersion));
+        if (const VersionRefusal* refusal = std::get_if<VersionRefusal>(&version)) wrong(VersionRefusalText(*refusal));
+        else in.clientVersion = std::get<Text>(std::move(version));
+    }
     return in;
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "bulletins/pages.h"
+#include "client_config/client_version.h"
 #include "client_config/switching.h"
 #include "ctl/switch_log.h"
 #include "installation/installation.h"
@@ -117,14 +118,18 @@ public:
     OrFailure<Outcome> versions(const Invocation&) {
         const PageRead page = ReadPage(services_.http, services_.pages.versionsPage);
         if (page.failure) return Unreadable(kVersionsUnreadable, page);
-        const std::array<Text, 4> versions = RecommendedVersions(page.text);
-        if (std::all_of(versions.begin(), versions.end(), [](const Text& v) { return v.empty(); }))
+        const std::array<Recommendation, 4> versions = ReadRecommendations(RecommendedVersions(page.text));
+        using Kind = Recommendation::Kind;
+        if (std::all_of(versions.begin(), versions.end(), [](const Recommendation& v) { return v.kind == Kind::Missing; }))
             return Failure{Outcome::NoRecommendation, Text(kNoRecommendations)};
         Json json = Json::object();
         for (ZoneProfile zone : kZoneProfiles) {
-            const Text& version = versions[static_cast<int>(zone)];
-            json[std::string(NameOf(zone).key)] = ValueOrNull(version);
-            if (!output_.json()) print(Text(NameOf(zone).name) + "：" + version);
+            // A value that is not a version is none, and the text says why, as the label does.
+            const Recommendation& version = versions[static_cast<int>(zone)];
+            json[std::string(NameOf(zone).key)] = ValueOrNull(version.text);
+            if (!output_.json())
+                print(Text(NameOf(zone).name) + "：" +
+                      (version.kind == Kind::NotAVersion ? VersionRefusalCaption(*version.refusal) : version.text));
         }
         if (output_.json()) emit(json);
         return Outcome::Done;
@@ -251,12 +256,18 @@ private:
     OrFailure<Text> recommended(ZoneProfile zone) {
         const PageRead page = ReadPage(services_.http, services_.pages.versionsPage);
         if (page.failure) return Unreadable(kVersionsUnreadable, page);
-        const Text version = RecommendedVersions(page.text)[static_cast<int>(zone)];
-        if (version.empty())
-            return Failure{Outcome::NoRecommendation, "版本推荐页面上没有" + Text(NameOf(zone).name) + "的推荐版本。"};
-        if (IsStopWord(zone, version)) return Failure{Outcome::Refused, Text(SwitchTextsOf(zone).refusal)};
-        say(Text(kRecommendedUsed) + version);
-        return version;
+        const Recommendation recommended = ReadRecommendations(RecommendedVersions(page.text))[static_cast<int>(zone)];
+        switch (recommended.kind) {
+            case Recommendation::Kind::Version: break;
+            case Recommendation::Kind::Missing:
+                return Failure{Outcome::NoRecommendation, "版本推荐页面上没有" + Text(NameOf(zone).name) + "的推荐版本。"};
+            case Recommendation::Kind::StopWord: return Failure{Outcome::Refused, Text(SwitchTextsOf(zone).refusal)};
+            case Recommendation::Kind::NotAVersion:
+                return Failure{Outcome::NoRecommendation, "版本推荐页面上" + Text(NameOf(zone).name) +
+                                                              "的推荐版本号有误。" + VersionRefusalText(*recommended.refusal)};
+        }
+        say(Text(kRecommendedUsed) + recommended.text);
+        return recommended.text;
     }
 
     // A page that could not be read, and why.

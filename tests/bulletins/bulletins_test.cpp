@@ -341,5 +341,24 @@ TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
     EXPECT_EQ(t.shell.opened.size(), 2u);
 }
 
+// The versions page as it shows: a tagged or full-width version is that version, the stop
+// word stays as it is, and a value that is no version says so in its label and is never
+// taken for one by a switch.
+TEST_F(BulletinsTest, LabelsShowThePagesValuesReadAsVersions) {
+    Serve(U8(u8"体验服一：<b>1.0.331.601</b>&nbsp;版本体验服二：１．０．３３２版本体验服三：已经停服版本正服：&lt;待定&gt;版本"),
+          kBulletin);
+    t.ui.open(Window::Start);
+    OpenMain();
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.331.601", "1.0.332", "已经停服", "获取失败：有数字和点以外的字"}));
+    t.ui.messages.clear();
+    t.ui.click(Window::Main, main_window::kLiveButton);
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{"版本推荐页面上该区的推荐版本号有误，无法自动填写。"
+                                               "版本号只能由数字和点组成，例如 1.0.331.601：不能有“<”。"
+                                               "请在“请填写完整版本号”处填写完整版本号后再转换。"});
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kVersionField), "") << "never filled with what is no version";
+    EXPECT_TRUE(t.starter.started.empty());
+}
+
 }  // namespace
 }  // namespace zonvex
