@@ -60,7 +60,9 @@ void ShowRecommendations(Program& p);
 Text RecommendationCaption(const Recommendation& recommendation);
 inline constexpr size_t kLongestVersionShown = 13;
 
-// DownloadWindow's creation: cuts the nine links from the bulletin page as last read.
+// DownloadWindow's creation: cuts the nine links from the bulletin page as last read; when
+// none has been read, reads it in the background and cuts them when the read ends (a read
+// that fails says why).
 void CutDownloadLinks(Program& p);
 // The link of a DownloadWindow hyperlink (index into kDownloadLinks), by the link rule.
 void OnDownloadLinkPressed(Program& p, size_t index);
