@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/command_line.h"
 
+#include <algorithm>
 #include <array>
 
 #include "client_config/client_version.h"
@@ -58,8 +59,22 @@ constexpr auto kZoneKeys = [] {
     return keys;
 }();
 
+// The options, for a mistyped one (DidYouMean).
+constexpr std::string_view kOptionNames[] = {"--json", "--help", "--launch", "--version"};
+constexpr auto kZoneChineseNames = [] {
+    std::array<std::string_view, std::size(kZoneNames)> names{};
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kZoneNames[i].name;
+    return names;
+}();
+
 // A word of the command line that is an option ("-" alone is an operand).
 bool IsOptionWord(std::string_view word) { return word.size() >= 2 && word[0] == '-'; }
+
+// The zone a mistyped one most likely meant: a key for a key, a Chinese name for a Chinese one.
+Text ZoneHint(const std::string& typed) {
+    const bool ascii = std::all_of(typed.begin(), typed.end(), [](char c) { return !IsLeadByte(c); });
+    return ascii ? DidYouMean(typed, kZoneKeys) : DidYouMeanChinese(Utf8ToGbk(typed), kZoneChineseNames);
+}
 
 const Command* CommandNamed(std::string_view name) {
     for (const Command& c : kCommands)
@@ -114,7 +129,7 @@ Invocation Parse(std::span<const std::string> args) {
         } else if (a == "--version") {
             in.programVersion = true;
         } else {
-            wrong("未知的选项 " + Utf8ToGbk(a));
+            wrong("未知的选项 " + Utf8ToGbk(a) + DidYouMean(a, kOptionNames));
         }
     }
     // Asked for help or for the version, the rest of the line does not matter.
@@ -126,7 +141,7 @@ Invocation Parse(std::span<const std::string> args) {
         wrong("多余的参数 " + Utf8ToGbk(in.operands[in.command->maxOperands]));
     else if (command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
     else if (command == "switch" && !ParseZone(in.operands[0]))
-        wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + DidYouMean(in.operands[0], kZoneKeys));
+        wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + ZoneHint(in.operands[0]));
     if (in.launch && command != "switch") wrong("--launch 只用于 switch");
     // Only a version is stamped: anything else is refused before anything is read or written.
     if (in.clientVersion) {

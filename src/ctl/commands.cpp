@@ -34,6 +34,11 @@ constexpr std::string_view kRecommendedUsed = "没有给出版本号，使用推
 constexpr std::string_view kLaunching = "正在启动登录器：";
 constexpr std::string_view kLogUnwritable = "无法写入日志文件：";
 
+// Said of a switch to the zone and version the installation holds already.
+Text AlreadySetText(ZoneProfile zone, const Text& version) {
+    return "客户端已经是" + Text(NameOf(zone).name) + "、版本号 " + version + "，不需要改动。";
+}
+
 class Session {
 public:
     Session(ControlServices& services, Output& output) : services_(services), output_(output) {}
@@ -183,7 +188,8 @@ private:
     Outcome finishSwitch(const Invocation& in, SwitchRecord& record, const ClientStatus& before,
                          const ClientStatus& after, Outcome outcome) {
         record.after = ZoneKeyOf(after);
-        say(Text(SwitchTextsOf(*ParseZone(in.operands[0])).success));
+        say(outcome == Outcome::AlreadySet ? AlreadySetText(*ParseZone(in.operands[0]), record.version)
+                                           : Text(SwitchTextsOf(*ParseZone(in.operands[0])).success));
         // The launcher starts in its own folder, as a shortcut starts it.
         const Text& folder = record.folder;
         StartResult started = StartResult::Started;
