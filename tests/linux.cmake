@@ -71,6 +71,13 @@ add_test(NAME end_to_end_unreachable_pages_test
           ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>)
 set_tests_properties(end_to_end_unreachable_pages_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
   ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+# The download window from the first window, the refresh after the download window, a field
+# that is no version, on the same port.
+add_test(NAME end_to_end_fresh_state_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fresh_state_test.sh
+          ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_close_window>)
+set_tests_properties(end_to_end_fresh_state_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
+  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
 # The program as shipped, reading its pages by host name, under a name server that never
 # answers (the preloaded resolver of the hanging-resolver test above).
 add_test(NAME end_to_end_hanging_resolver_test

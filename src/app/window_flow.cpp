@@ -16,10 +16,7 @@ void OnDownloadWindowCreated(Program& p) { CutDownloadLinks(p); }
 
 void OnDownloadFromStart(Program& p) { p.ui.open(Window::Download); }
 
-void OnDownloadFromMain(Program& p) {
-    p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
-    p.ui.open(Window::Download);
-}
+void OnDownloadFromMain(Program& p) { p.ui.open(Window::Download); }
 
 void OnBackToStart(Program& p) {
     p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);

@@ -11,7 +11,8 @@ void OnDownloadWindowCreated(Program& p);
 
 // StartWindow's download link: DownloadWindow opens beside it.
 void OnDownloadFromStart(Program& p);
-// MainWindow's download link: its recommendations stop refreshing for good.
+// MainWindow's download link: DownloadWindow opens beside it, whose recommendations go on
+// refreshing (the reads run beside the windows, so nothing waits on them).
 void OnDownloadFromMain(Program& p);
 // MainWindow's link back to StartWindow, to choose another installation.
 void OnBackToStart(Program& p);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kNoPatchMessage = "目前暂时无手动补丁下载。";
 constexpr std::string_view kAnnouncementUnread = "公告读取失败：";
+constexpr std::string_view kDownloadLinksUnread = "公告页面读取失败，没有获取到下载地址：";
 constexpr std::string_view kLinkNotGiven = "暂时没有获取到这个链接（公告页面还没有读取成功，或者页面上没有它），请稍后再试。";
 
 // "无" in place of a link means the maker offers none, and an empty one was not given by the
@@ -59,6 +60,7 @@ TickReads ReadBothPages(const TickSources& sources) {
     return {std::move(versions), ReadPageFrom(sources.bulletin)};
 }
 void ApplyTick(Program& p, TickReads reads);
+void ApplyDownloadPage(Program& p, PageRead read);
 
 }  // namespace
 
@@ -95,6 +97,16 @@ void ApplyTick(Program& p, TickReads reads) {
     p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, RefreshPeriodMs(s.Refresh.failuresInARow, spread));
 }
 
+void ApplyDownloadPage(Program& p, PageRead read) {
+    SharedState& s = p.state;
+    if (read.failure) {
+        p.ui.message(Text(kDownloadLinksUnread) + ReadFailureText(*read.failure, read.status));
+        return;
+    }
+    s.BulletinPageText = std::move(read.text);
+    s.DownloadLinks = DownloadLinksOf(s.BulletinPageText);
+}
+
 }  // namespace
 
 void OnRecommendationTick(Program& p) {
@@ -106,13 +118,37 @@ void OnRecommendationTick(Program& p) {
 
 void ShowRecommendations(Program& p) {
     const RecommendationState& r = p.state.Recommendations;
+    const std::array<Recommendation, 4> recommendations = ReadRecommendations(r.versions);
     for (size_t i = 0; i < kRecommendationLabels.size(); ++i) {
-        const Text caption = !r.arrived ? Text(kFetching) : r.versions[i].empty() ? Text(kNotFetched) : r.versions[i];
-        p.ui.setText(Window::Main, kRecommendationLabels[i], caption);
+        p.ui.setText(Window::Main, kRecommendationLabels[i], r.arrived ? RecommendationCaption(recommendations[i]) : Text(kFetching));
     }
 }
 
-void CutDownloadLinks(Program& p) { p.state.DownloadLinks = DownloadLinksOf(p.state.BulletinPageText); }
+Text RecommendationCaption(const Recommendation& recommendation) {
+    switch (recommendation.kind) {
+        case Recommendation::Kind::Missing: return Text(kNotFetched);
+        case Recommendation::Kind::NotAVersion: return VersionRefusalCaption(*recommendation.refusal);
+        case Recommendation::Kind::StopWord: return recommendation.text;
+        case Recommendation::Kind::Version: break;
+    }
+    // A version has no place to break a line: one longer than the label's line is shown cut,
+    // and whole in the message of a switch that takes it.
+    if (recommendation.text.size() <= kLongestVersionShown) return recommendation.text;
+    return recommendation.text.substr(0, kLongestVersionShown - 1) + "…";
+}
+
+void CutDownloadLinks(Program& p) {
+    SharedState& s = p.state;
+    if (!s.BulletinPageText.empty()) {
+        s.DownloadLinks = DownloadLinksOf(s.BulletinPageText);
+        return;
+    }
+    // No bulletin page read (none of a main window, or its last read failed): the window reads
+    // it itself, and answers meanwhile; pressing a link before the read ends says to wait.
+    s.DownloadLinks = {};
+    InBackground(p, Window::Download, {}, PageSource{&p.platform.http, p.pages.bulletinPage}, ReadPageFrom,
+                 ApplyDownloadPage, Unread());
+}
 
 void OnDownloadLinkPressed(Program& p, size_t index) {
     FollowLink(p, p.state.DownloadLinks[index], kDownloadLinks[index].noneMessage);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bulletins/pages.h"
+#include "client_config/client_version.h"
 #include "program/controls.h"
 #include "program/program.h"
 
@@ -52,8 +53,16 @@ void AnnounceAndStartRefreshing(Program& p, void (*then)(Program&));
 void OnRecommendationTick(Program& p);
 // The four labels under 推荐填写, drawn from what the versions page gave.
 void ShowRecommendations(Program& p);
+// What a label under 推荐填写 says of a zone's recommendation once the page was read: the
+// version or the stop word, else 获取失败 (and why, for a value that is not a version). No
+// caption takes more than the label's two lines: a version longer than kLongestVersionShown
+// characters, which could not break its one line, is shown cut, ending in "…".
+Text RecommendationCaption(const Recommendation& recommendation);
+inline constexpr size_t kLongestVersionShown = 13;
 
-// DownloadWindow's creation: cuts the nine links from the bulletin page as last read.
+// DownloadWindow's creation: cuts the nine links from the bulletin page as last read; when
+// none has been read, reads it in the background and cuts them when the read ends (a read
+// that fails says why).
 void CutDownloadLinks(Program& p);
 // The link of a DownloadWindow hyperlink (index into kDownloadLinks), by the link rule.
 void OnDownloadLinkPressed(Program& p, size_t index);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_config/switch_zone.h"
 
+#include "client_config/client_version.h"
 #include "client_config/detection.h"
 #include "client_config/kept_files.h"
 #include "installation/installation.h"
@@ -88,21 +89,27 @@ void SwitchZone(Program& p, ZoneProfile zone) {
     }
 
     // 3. An empty field takes the zone's recommendation, as the page last gave it; a tick
-    //    while a box is open changes nothing of this switch.
+    //    while a box is open changes nothing of this switch. Only a version is written.
     Text version = ui.text(Window::Main, main_window::kVersionField);
-    const bool autoFill = version.empty();
+    const bool autoFill = TrimmedOfBlanks(version).empty();
     if (autoFill) {
-        version = recommendations.versions[static_cast<int>(zone)];
-        if (version.empty()) {
-            ui.message(Text(kRecommendationMissing));
-            return;
+        const Recommendation recommended = ReadRecommendation(recommendations.versions[static_cast<int>(zone)], texts.stopWord);
+        switch (recommended.kind) {
+            case Recommendation::Kind::Version: break;
+            case Recommendation::Kind::Missing: ui.message(Text(kRecommendationMissing)); return;
+            case Recommendation::Kind::StopWord: ui.message(Text(texts.refusal)); return;
+            case Recommendation::Kind::NotAVersion: ui.message(RecommendationRefusalText(*recommended.refusal)); return;
         }
-        if (IsStopWord(zone, version)) {
-            ui.message(Text(texts.refusal));
-            return;
-        }
+        version = recommended.text;
         ui.setText(Window::Main, main_window::kVersionField, version);
         ui.message(Text(kAutoFilled) + version);
+    } else {
+        std::variant<Text, VersionRefusal> typed = ReadClientVersion(version);
+        if (const VersionRefusal* refusal = std::get_if<VersionRefusal>(&typed)) {
+            ui.message(VersionRefusalText(*refusal));
+            return;
+        }
+        version = std::get<Text>(std::move(typed));
     }
 
     // 4. The files, in one step, the player's own kept first. A switch that was interrupted

@@ -9,14 +9,15 @@
 
 namespace zonvex {
 
-// The edit box changed: a folder that holds crossfire.exe becomes ClientDir and MainWindow
-// takes over from StartWindow; anything else is left alone, silently.
+// The edit box changed: a folder that holds crossfire.exe (as written, or inside the quotes
+// around it) becomes ClientDir and MainWindow takes over from StartWindow; anything else is
+// left alone, silently.
 void OnClientDirChanged(Program& p);
-// Browse for the folder; a cancelled dialog clears the edit box.
+// Browse for the folder; a cancelled dialog leaves the edit box as it was.
 void OnBrowseForClientDir(Program& p);
 // The folder the client recorded in the registry.
 void OnRegistryLookup(Program& p);
-// The folder of the running client, if it runs.
+// The folder of the running client; when none runs, says so and what to do.
 void OnRunningClientSearch(Program& p);
 
 // The executable path of the first process of the snapshot with that executable name (ASCII

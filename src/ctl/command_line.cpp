@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ctl/command_line.h"
 
+#include <algorithm>
 #include <array>
 
+#include "client_config/client_version.h"
 #include "ctl/nearest_name.h"
 
 namespace zonvex::ctl {
@@ -58,6 +60,23 @@ constexpr auto kZoneKeys = [] {
     return keys;
 }();
 
+// The options, for a mistyped one (DidYouMean).
+constexpr std::string_view kOptionNames[] = {"--json", "--help", "--launch", "--version", "--list", "--set"};
+constexpr auto kZoneChineseNames = [] {
+    std::array<std::string_view, std::size(kZoneNames)> names{};
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kZoneNames[i].name;
+    return names;
+}();
+
+// A word of the command line that is an option ("-" alone is an operand).
+bool IsOptionWord(std::string_view word) { return word.size() >= 2 && word[0] == '-'; }
+
+// The zone a mistyped one most likely meant: a key for a key, a Chinese name for a Chinese one.
+Text ZoneHint(const std::string& typed) {
+    const bool ascii = std::all_of(typed.begin(), typed.end(), [](char c) { return !IsLeadByte(c); });
+    return ascii ? DidYouMean(typed, kZoneKeys) : DidYouMeanChinese(Utf8ToGbk(typed), kZoneChineseNames);
+}
+
 const Command* CommandNamed(std::string_view name) {
     for (const Command& c : kCommands)
         if (c.name == name) return &c;
@@ -94,7 +113,7 @@ Invocation Parse(std::span<const std::string> args) {
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+        if (optionsEnded || !IsOptionWord(a)) {
             (command.empty() ? command : in.operands.emplace_back()) = a;
         } else if (a == "--") {
             optionsEnded = true;
@@ -107,7 +126,8 @@ Invocation Parse(std::span<const std::string> args) {
         } else if (command == "switch" && a.starts_with("--version=")) {
             in.clientVersion = a.substr(a.find('=') + 1);
         } else if (command == "switch" && a == "--version") {
-            if (i + 1 < args.size()) in.clientVersion = args[++i];
+            // An option word after it is a version forgotten, not a version.
+            if (i + 1 < args.size() && !IsOptionWord(args[i + 1])) in.clientVersion = args[++i];
             else wrong("--version 后面缺少版本号");
         } else if (a == "--version") {
             in.programVersion = true;
@@ -121,7 +141,7 @@ Invocation Parse(std::span<const std::string> args) {
             else
                 in.keptSet = std::stoi(number);
         } else {
-            wrong("未知的选项 " + Utf8ToGbk(a));
+            wrong("未知的选项 " + Utf8ToGbk(a) + DidYouMean(a, kOptionNames));
         }
     }
     // Asked for help or for the version, the rest of the line does not matter.
@@ -133,10 +153,15 @@ Invocation Parse(std::span<const std::string> args) {
         wrong("多余的参数 " + Utf8ToGbk(in.operands[in.command->maxOperands]));
     else if (command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
     else if (command == "switch" && !ParseZone(in.operands[0]))
-        wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + DidYouMean(in.operands[0], kZoneKeys));
+        wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + ZoneHint(in.operands[0]));
     if (in.launch && command != "switch" && command != "restore") wrong("--launch 只用于 switch 和 restore");
     if (in.list && (in.keptSet || in.launch)) wrong("--list 只列出保存的各组，不能和 --set、--launch 一起用");
-    if (in.clientVersion && in.clientVersion->empty()) wrong("版本号是空的");
+    // Only a version is stamped: anything else is refused before anything is read or written.
+    if (in.clientVersion) {
+        std::variant<Text, VersionRefusal> version = ReadClientVersion(Utf8ToGbk(*in.clientVersion));
+        if (const VersionRefusal* refusal = std::get_if<VersionRefusal>(&version)) wrong(VersionRefusalText(*refusal));
+        else in.clientVersion = std::get<Text>(std::move(version));
+    }
     return in;
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "bulletins/pages.h"
+#include "client_config/client_version.h"
 #include "client_config/kept_files.h"
 #include "client_config/switching.h"
 #include "ctl/switch_log.h"
@@ -37,7 +38,13 @@ constexpr std::string_view kLogUnwritable = "无法写入日志文件：";
 constexpr std::string_view kRestoreWord = "restore";  // what the log says was asked for
 constexpr std::string_view kNothingKept = "没有保存过您原来的客户端文件：本程序还没有替换过这个客户端里您自己的文件。";
 constexpr std::string_view kRestoredText = "已经放回您自己原来的客户端文件！";
+constexpr std::string_view kAlreadyRestored = "客户端里已经是您原来的那组文件，不需要改动。";
 constexpr std::string_view kKeptNow = "替换之前先保存了您原来的客户端文件，以后可以用 zonvexctl restore 放回去：";
+
+// Said of a switch to the zone and version the installation holds already.
+Text AlreadySetText(ZoneProfile zone, const Text& version) {
+    return "客户端已经是" + Text(NameOf(zone).name) + "、版本号 " + version + "，不需要改动。";
+}
 
 class Session {
 public:
@@ -74,7 +81,8 @@ public:
                                    [&](HeldInstallation& held, const SwitchNotes& n) {
                                        return SwitchHeld(held, services_.files, services_.dataFolder, n);
                                    },
-                                   notes, Text(SwitchTextsOf(zone).success), Outcome::Switched});
+                                   notes, Text(SwitchTextsOf(zone).success), Outcome::Switched,
+                                   AlreadySetText(zone, record.version)});
     }
 
     OrFailure<Outcome> restore(const Invocation& in) {
@@ -100,20 +108,24 @@ public:
                                    [&](HeldInstallation& held, const SwitchNotes& n) {
                                        return RestoreHeld(held, services_.files, services_.dataFolder, *set, n);
                                    },
-                                   notes, Text(kRestoredText), Outcome::Restored});
+                                   notes, Text(kRestoredText), Outcome::Restored, Text(kAlreadyRestored)});
     }
 
     OrFailure<Outcome> versions(const Invocation&) {
         const PageRead page = ReadPage(services_.http, services_.pages.versionsPage);
         if (page.failure) return Unreadable(kVersionsUnreadable, page);
-        const std::array<Text, 4> versions = RecommendedVersions(page.text);
-        if (std::all_of(versions.begin(), versions.end(), [](const Text& v) { return v.empty(); }))
+        const std::array<Recommendation, 4> versions = ReadRecommendations(RecommendedVersions(page.text));
+        using Kind = Recommendation::Kind;
+        if (std::all_of(versions.begin(), versions.end(), [](const Recommendation& v) { return v.kind == Kind::Missing; }))
             return Failure{Outcome::NoRecommendation, Text(kNoRecommendations)};
         Json json = Json::object();
         for (ZoneProfile zone : kZoneProfiles) {
-            const Text& version = versions[static_cast<int>(zone)];
-            json[std::string(NameOf(zone).key)] = ValueOrNull(version);
-            if (!output_.json()) print(Text(NameOf(zone).name) + "：" + version);
+            // A value that is not a version is none, and the text says why, as the label does.
+            const Recommendation& version = versions[static_cast<int>(zone)];
+            json[std::string(NameOf(zone).key)] = ValueOrNull(version.text);
+            if (!output_.json())
+                print(Text(NameOf(zone).name) + "：" +
+                      (version.kind == Kind::NotAVersion ? VersionRefusalCaption(*version.refusal) : version.text));
         }
         if (output_.json()) emit(json);
         return Outcome::Done;
@@ -182,6 +194,7 @@ private:
         SwitchNotes notes;  // the zone, the version (and the kept set) it writes
         Text success;
         Outcome done;
+        Text already;  // said when the installation holds it already
     };
 
     // The installation held from before anything of it is read until the log line is
@@ -239,7 +252,7 @@ private:
     Outcome ended(const Invocation& in, SwitchRecord& record, const Change& c, const ClientStatus& before,
                   const ClientStatus& after, Outcome outcome) {
         record.after = ZoneKeyOf(after);
-        say(c.success);
+        say(outcome == Outcome::AlreadySet ? c.already : c.success);
         // The launcher starts in its own folder, as a shortcut starts it.
         const Text& folder = record.folder;
         StartResult started = StartResult::Started;
@@ -330,12 +343,18 @@ private:
     OrFailure<Text> recommended(ZoneProfile zone) {
         const PageRead page = ReadPage(services_.http, services_.pages.versionsPage);
         if (page.failure) return Unreadable(kVersionsUnreadable, page);
-        const Text version = RecommendedVersions(page.text)[static_cast<int>(zone)];
-        if (version.empty())
-            return Failure{Outcome::NoRecommendation, "版本推荐页面上没有" + Text(NameOf(zone).name) + "的推荐版本。"};
-        if (IsStopWord(zone, version)) return Failure{Outcome::Refused, Text(SwitchTextsOf(zone).refusal)};
-        say(Text(kRecommendedUsed) + version);
-        return version;
+        const Recommendation recommended = ReadRecommendations(RecommendedVersions(page.text))[static_cast<int>(zone)];
+        switch (recommended.kind) {
+            case Recommendation::Kind::Version: break;
+            case Recommendation::Kind::Missing:
+                return Failure{Outcome::NoRecommendation, "版本推荐页面上没有" + Text(NameOf(zone).name) + "的推荐版本。"};
+            case Recommendation::Kind::StopWord: return Failure{Outcome::Refused, Text(SwitchTextsOf(zone).refusal)};
+            case Recommendation::Kind::NotAVersion:
+                return Failure{Outcome::NoRecommendation, "版本推荐页面上" + Text(NameOf(zone).name) +
+                                                              "的推荐版本号有误。" + VersionRefusalText(*recommended.refusal)};
+        }
+        say(Text(kRecommendedUsed) + recommended.text);
+        return recommended.text;
     }
 
     // A page that could not be read, and why.

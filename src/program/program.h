@@ -23,7 +23,7 @@ struct PageAddresses {
 struct RecommendationState {
     bool arrived = false;                // a tick's reads have ended at least once
     std::optional<ReadFailure> failure;  // the last read of the page failed, and why
-    std::array<Text, 4> versions;        // in zone order; empty where the page named none
+    std::array<Text, 4> versions;        // in zone order, as the page gave them (read by ReadRecommendations)
 };
 
 // How often the pages are read: every 3 s while reads succeed, less often while they fail.

@@ -13,6 +13,17 @@ using Text = std::string;
 // A byte of 0x80 or above starts a double-byte character.
 constexpr bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
+// The bytes of the character that `rest` starts with: 1 below 0x80, 4 for a four-byte
+// GB18030 code (lead, digit, lead, digit), else 2; never more than `rest` holds. A four-byte
+// code is two double-byte steps, so every operation below steps over it whole too.
+constexpr size_t CharacterLength(std::string_view rest) {
+    if (rest.empty()) return 0;
+    if (!IsLeadByte(rest[0])) return 1;
+    auto digit = [&](size_t i) { return i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; };
+    if (digit(1) && rest.size() >= 4 && IsLeadByte(rest[2]) && digit(3)) return 4;
+    return rest.size() >= 2 ? 2 : 1;
+}
+
 // 1-based position of the first occurrence of needle that begins at a character start,
 // or -1. A match may not begin on the second byte of a double-byte character, and the
 // scan ends at a lead byte that is the haystack's last byte. An empty needle is found at

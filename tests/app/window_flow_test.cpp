@@ -86,13 +86,15 @@ TEST_F(WindowFlowTest, AcceptingTheSameFolderAgainDetectsAgain) {
     EXPECT_EQ(t.ui.text(Window::Main, main_window::kZoneLine), "【Vorlan出品】经过来自Vorlan的检测，您本地的CF客户端为体验服二区");
 }
 
-TEST_F(WindowFlowTest, DownloadWindowFromMainStopsTheTimerForGood) {
+TEST_F(WindowFlowTest, DownloadWindowFromMainOpensBesideItsRefreshingRecommendations) {
     Accept("C:\\cf");
     t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 3000);
     t.ui.press(Window::Main, main_window::kDownloadLink);
     EXPECT_TRUE(t.ui.isOpen(Window::Download));
     EXPECT_TRUE(t.ui.isOpen(Window::Main));
-    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 0);
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
+    t.ui.closeBox(Window::Download);
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
 }
 
 TEST_F(WindowFlowTest, OpeningAnOpenWindowActivatesIt) {

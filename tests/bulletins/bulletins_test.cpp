@@ -75,16 +75,24 @@ TEST_F(BulletinsTest, EachTickRereadsBothPagesAndRewritesTheLabels) {
     for (const Text& link : t.state().DownloadLinks) EXPECT_EQ(link, "") << "ticks leave the download links alone";
 }
 
-TEST_F(BulletinsTest, LabelsFreezeOnceTheDownloadWindowIsOpenedFromMain) {
+// The recommendations a switch takes are never older than the last tick: the download
+// window, open or closed, stops nothing.
+TEST_F(BulletinsTest, LabelsGoOnRefreshingBesideTheDownloadWindowAndAfterIt) {
     t.ui.open(Window::Start);
     OpenMain();
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
     t.ui.press(Window::Main, main_window::kDownloadLink);
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
     Serve(U8(u8"体验服一：9.9版本"), U8(u8"手动补丁：（http://new）"));
-    t.ui.tick(Window::Main, main_window::kRefreshTimer);  // a stopped timer does not tick
-    EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
-    EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
-    EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f") << "cut from the page as last read";
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    EXPECT_EQ(Labels(), (std::vector<Text>{"9.9", kNone, kNone, kNone}));
+    EXPECT_EQ(t.state().PatchLink, "http://new");
+    EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f") << "the open window keeps the links it was opened with";
+    t.ui.closeBox(Window::Download);
+    Serve(U8(u8"体验服一：9.10版本"), kBulletin);
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    EXPECT_EQ(Labels(), (std::vector<Text>{"9.10", kNone, kNone, kNone}));
+    EXPECT_EQ(t.ui.timerPeriod(Window::Main, main_window::kRefreshTimer), 3000);
 }
 
 TEST_F(BulletinsTest, EveryNewMainWindowAnnouncesAgain) {
@@ -240,6 +248,7 @@ TEST_F(BackgroundReadsTest, ReadsUnderWayWhenTheTimerStopsAreDropped) {
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
     t.ui.press(Window::Main, main_window::kDownloadLink);
     EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f");
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);  // as going back to StartWindow stops it
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
     EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
@@ -312,13 +321,53 @@ TEST_F(BulletinsTest, DownloadWindowShowsTheLinksOfTheBulletinLastReadWhenItOpen
     EXPECT_EQ(t.shell.opened, (std::vector<Text>{"http://dl.test/1f", "http://dl.test/newer"}));
 }
 
-TEST_F(BulletinsTest, DownloadWindowBeforeAnyReadHasEmptyLinks) {
-    t.ui.open(Window::Start);
+// Opened from the first window, before any main window has read the bulletin page, the
+// download window reads it itself; a link pressed before that read ends says to wait.
+TEST_F(BackgroundReadsTest, DownloadWindowWithoutABulletinReadsItItself) {
     t.ui.press(Window::Start, start_window::kDownloadLink);
-    t.ui.press(Window::Download, download_window::kZone2BlueDiamondLink);
-    EXPECT_TRUE(t.http.requests.empty()) << "the download window reads nothing itself";
-    EXPECT_TRUE(t.shell.opened.empty());
+    EXPECT_TRUE(t.ui.isOpen(Window::Download)) << "the window is there while the page is read";
+    t.ui.press(Window::Download, download_window::kZone1FullClientLink);
     EXPECT_EQ(t.ui.messages, std::vector<Text>{kLinkNotGiven});
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_EQ(t.http.requests, std::vector<std::string>{testing::kBulletinPage});
+    t.ui.press(Window::Download, download_window::kZone1FullClientLink);
+    t.ui.press(Window::Download, download_window::kZone2BlueDiamondLink);
+    EXPECT_EQ(t.shell.opened, std::vector<Text>{"http://dl.test/1f"});
+    EXPECT_EQ(t.ui.messages, (std::vector<Text>{kLinkNotGiven, "目前暂时无该区的蓝钻下载器。"}));
+    EXPECT_EQ(t.state().BulletinPageText, Utf8ToGbk(kBulletin)) << "the page as last read, for the windows after it";
+
+    // Opened again, it cuts the links from the page read, reading nothing.
+    t.ui.closeBox(Window::Download);
+    t.http.requests.clear();
+    t.ui.press(Window::Start, start_window::kDownloadLink);
+    EXPECT_FALSE(t.ui.finishWork());
+    EXPECT_TRUE(t.http.requests.empty());
+    EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f");
+}
+
+TEST_F(BackgroundReadsTest, ADownloadWindowsReadThatFailsSaysWhy) {
+    t.http.failures[testing::kBulletinPage] = ReadFailure::TimedOut;
+    t.ui.press(Window::Start, start_window::kDownloadLink);
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{"公告页面读取失败，没有获取到下载地址：服务器没有及时响应。"});
+    t.ui.press(Window::Download, download_window::kZone1FullClientLink);
+    EXPECT_TRUE(t.shell.opened.empty());
+    // Closed and opened again, it tries again.
+    t.http.failures.clear();
+    t.ui.closeBox(Window::Download);
+    t.ui.press(Window::Start, start_window::kDownloadLink);
+    ASSERT_TRUE(t.ui.finishWork());
+    t.ui.press(Window::Download, download_window::kZone1FullClientLink);
+    EXPECT_EQ(t.shell.opened, std::vector<Text>{"http://dl.test/1f"});
+}
+
+TEST_F(BackgroundReadsTest, ADownloadWindowClosedDuringItsReadGetsNothing) {
+    t.http.failures[testing::kBulletinPage] = ReadFailure::TimedOut;
+    t.ui.press(Window::Start, start_window::kDownloadLink);
+    t.ui.closeBox(Window::Download);
+    ASSERT_TRUE(t.ui.finishWork());
+    EXPECT_TRUE(t.ui.messages.empty());
+    EXPECT_FALSE(t.ui.isOpen(Window::Download));
 }
 
 TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
@@ -339,6 +388,25 @@ TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
     t.ui.click(Window::Main, main_window::kGroupJoinButton);
     EXPECT_EQ(t.shell.opened.back(), Text(kGroupJoinPage));
     EXPECT_EQ(t.shell.opened.size(), 2u);
+}
+
+// The versions page as it shows: a tagged or full-width version is that version, the stop
+// word stays as it is, and a value that is no version says so in its label and is never
+// taken for one by a switch.
+TEST_F(BulletinsTest, LabelsShowThePagesValuesReadAsVersions) {
+    Serve(U8(u8"体验服一：<b>1.0.331.601</b>&nbsp;版本体验服二：１．０．３３２版本体验服三：已经停服版本正服：&lt;待定&gt;版本"),
+          kBulletin);
+    t.ui.open(Window::Start);
+    OpenMain();
+    t.ui.tick(Window::Main, main_window::kRefreshTimer);
+    EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.331.601", "1.0.332", "已经停服", "获取失败：有数字和点以外的字"}));
+    t.ui.messages.clear();
+    t.ui.click(Window::Main, main_window::kLiveButton);
+    EXPECT_EQ(t.ui.messages, std::vector<Text>{"版本推荐页面上该区的推荐版本号有误，无法自动填写。"
+                                               "版本号只能由数字和点组成，例如 1.0.331.601：不能有“<”。"
+                                               "请在“请填写完整版本号”处填写完整版本号后再转换。"});
+    EXPECT_EQ(t.ui.text(Window::Main, main_window::kVersionField), "") << "never filled with what is no version";
+    EXPECT_TRUE(t.starter.started.empty());
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ const Text kFailed = "转换失败！";
 const Text kNoRecommendation =
     "没有获取到该区的推荐版本号，无法自动填写。请在“请填写完整版本号”处填写完整版本号后再转换。";
 const Text kNothingChanged = "客户端的文件没有任何改动。";
+const Text kPageValueRefused =
+    "版本推荐页面上该区的推荐版本号有误，无法自动填写。版本号只能由数字和点组成，例如 1.0.331.601：";
+const Text kTypeIt = "请在“请填写完整版本号”处填写完整版本号后再转换。";
 const std::string kRecommended = U8(u8"体验服一：1.0.1版本体验服二：1.0.2版本体验服三：1.0.3版本正服：1.0.0版本");
 
 // A program whose MainWindow is open on an installation holding older files.
@@ -198,9 +201,11 @@ TEST(SwitchZoneTest, StopWords) {
         {ZoneProfile::LiveServers, "不可还原", "", "目前无法还原正服", ""},
         {ZoneProfile::TestZone3, "已经停服", "1.0.9", "", "1.0.9"},
         {ZoneProfile::LiveServers, "不可还原", "1.0.9", "", "1.0.9"},
-        {ZoneProfile::TestZone1, "已经停服", "", "", "已经停服"},  // zones 1 and 2 have no stop word
-        {ZoneProfile::TestZone3, " 已经停服", "", "", " 已经停服"},
-        {ZoneProfile::LiveServers, "不可还原了", "", "", "不可还原了"},
+        // Zones 1 and 2 have no stop word: for them it is a value that is not a version.
+        {ZoneProfile::TestZone1, "已经停服", "", kPageValueRefused + "不能有“已”。" + kTypeIt, ""},
+        {ZoneProfile::TestZone3, " 已经停服\r\n", "", "此服务器已经停服", ""},  // as the page shows it
+        {ZoneProfile::TestZone3, "<b>已经停服</b>", "", "此服务器已经停服", ""},
+        {ZoneProfile::LiveServers, "不可还原了", "", kPageValueRefused + "不能有“不”。" + kTypeIt, ""},
     };
     const Text markers[] = {"体验服一：", "体验服二：", "体验服三：", "正服："};
     for (const Case& c : cases) {

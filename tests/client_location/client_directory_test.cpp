@@ -11,6 +11,9 @@ namespace {
 
 using testing::TestProgram;
 
+const Text kNotRunning =
+    "没有找到正在运行的CF客户端（Client.exe）。请先打开要转换的CF客户端的登录器，等它运行起来后再点“搜索CF客户端地址”。";
+
 class ClientDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,6 +43,7 @@ TEST_F(ClientDirectoryTest, CheckCases) {
         const char* name;
         Text typed;
         bool accepted;
+        Text folder = {};  // ClientDir when accepted, when it is not the text typed
     } cases[] = {
         {"trailing backslash kept", "D:\\我的游戏\\穿越火线\\", true},
         {"other letter case", "d:\\我的游戏\\穿越火线", true},
@@ -47,6 +51,13 @@ TEST_F(ClientDirectoryTest, CheckCases) {
         {"no client there", "D:\\我的游戏", false},
         {"empty text", "", false},
         {"not GBK", "D:\\\xFF\xFF", false},
+        {"Explorer's \"Copy as path\"", "\"D:\\我的游戏\\穿越火线\"", true, "D:\\我的游戏\\穿越火线"},
+        {"single quotes, as a terminal quotes", "'D:\\我的游戏\\穿越火线\\'", true, "D:\\我的游戏\\穿越火线\\"},
+        {"quotes with blanks outside them", " \"E:\\cf\"\t", true, "E:\\cf"},
+        {"one quote", "\"E:\\cf", false},
+        {"quotes that do not match", "\"E:\\cf'", false},
+        {"only quotes", "\"\"", false},
+        {"a quote alone", "\"", false},
     };
     for (const auto& c : cases) {
         TestProgram p;
@@ -54,15 +65,15 @@ TEST_F(ClientDirectoryTest, CheckCases) {
         p.ui.open(Window::Start);
         p.ui.type(Window::Start, start_window::kClientDirField, c.typed);
         EXPECT_EQ(p.ui.isOpen(Window::Main), c.accepted) << c.name;
-        EXPECT_EQ(p.state().ClientDir, c.accepted ? c.typed : Text()) << c.name;
+        EXPECT_EQ(p.state().ClientDir, c.accepted ? (c.folder.empty() ? c.typed : c.folder) : Text()) << c.name;
         EXPECT_EQ(p.ui.text(Window::Start, start_window::kClientDirField), c.accepted ? Text() : c.typed) << c.name;
     }
 }
 
-TEST_F(ClientDirectoryTest, BrowseWritesTheChosenFolderOrClearsTheBox) {
+TEST_F(ClientDirectoryTest, BrowseWritesTheChosenFolderOrKeepsTheBox) {
     t.ui.type(Window::Start, start_window::kClientDirField, "abc");
     t.ui.click(Window::Start, start_window::kBrowseButton);  // cancelled
-    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "");
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "abc") << "what the player typed stays";
     EXPECT_EQ(t.ui.browsePrompts, std::vector<Text>{"请选择CF安装目录 务必正确选择"});
     t.ui.browseAnswers = {Text("D:\\我的游戏\\穿越火线")};
     t.ui.click(Window::Start, start_window::kBrowseButton);
@@ -108,8 +119,8 @@ TEST_F(ClientDirectoryTest, RunningClientSearch) {
          {{42, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "accepted", {""}},  // the announcement
         {"first of two clients, elsewhere", {{5, "Client.exe"}, {6, "Client.exe"}},
          {{5, "C:\\x\\Client.exe"}, {6, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "C:\\x\\Client.exe", {}},
-        {"process id 0 is skipped", {{0, "Client.exe"}}, {{0, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "abc", {}},
-        {"not running", {{3, "bash"}}, {}, {}, "abc", {}},
+        {"process id 0 is skipped", {{0, "Client.exe"}}, {{0, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "abc", {kNotRunning}},
+        {"not running", {{3, "bash"}}, {}, {}, "abc", {kNotRunning}},
         {"modules unreadable", {{3, "Client.exe"}}, {}, {}, "", {}},
         {"path outside the code page", {{3, "Client.exe"}}, {{3, "C:\\?\\rude\\Client.exe"}}, {}, "", {}},
         {"no snapshot at all", {{3, "Client.exe"}}, {}, 1, "abc", {"创建进程快照失败"}},

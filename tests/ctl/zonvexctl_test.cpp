@@ -45,7 +45,7 @@ std::string SamplePage(const std::string& name) {
 
 // What one case changes in the world before zonvexctl runs.
 enum class Setup { None, NoRegistry, RunningClient, ReadOnlyFile, Zone3Stopped, LiveLocked, OnlyZone1, DamagedPages,
-                   EmptyPages };
+                   EmptyPages, OddVersions };
 
 struct Result {
     int code;
@@ -71,6 +71,9 @@ public:
         if (setup == Setup::Zone3Stopped) versions = std::regex_replace(versions, std::regex("1.0.333.603"), U8(u8"已经停服"));
         if (setup == Setup::LiveLocked) versions = std::regex_replace(versions, std::regex("1.0.320.500"), U8(u8"不可还原"));
         if (setup == Setup::OnlyZone1) versions = U8(u8"体验服一：1.0.331.601版本");
+        // Values as an editor may leave them: tagged, full-width, not a version at all.
+        if (setup == Setup::OddVersions)
+            versions = U8(u8"体验服一：<b>１.０.331.601</b>&nbsp;版本体验服二：待定版本体验服三：1.0.333 603版本正服：1.0.320.500版本");
         std::string bulletin = SamplePage("bulletin.html");
         if (setup == Setup::DamagedPages) versions = bulletin = Utf8ToGbk(versions);  // GBK is not UTF-8
         if (setup == Setup::EmptyPages) versions = bulletin = "<html>nothing here</html>";
@@ -173,7 +176,7 @@ TEST(ZonvexctlTest, Commands) {
          "{" + folderJson + R"(,"zone":"live","version":"1.0.320.500","zone_before":"live","version_before":"1.0.320.500","result":"already","launched":false})" "\n",
          ""},
         {"already there is done even when a file is read-only", Setup::ReadOnlyFile, {"switch", "live", "--version", "1.0.320.500"}, 0,
-         kLiveStatus, ""},
+         kLiveStatus, U8(u8"客户端已经是正服、版本号 1.0.320.500，不需要改动。\n")},
         {"a read-only file fails the switch and changes nothing", Setup::ReadOnlyFile, {"switch", "test1"}, 1, "",
          U8(u8"转换失败！无法写入 C:\\游戏\\穿越火线\\RUDE\\mmog_data.xml：文件是只读的。客户端的文件没有任何改动。")},
         {"a read-only file as JSON", Setup::ReadOnlyFile, {"switch", "test1", "--json"}, 1,
@@ -187,6 +190,20 @@ TEST(ZonvexctlTest, Commands) {
          U8(u8"版本推荐页面上没有体验服二区的推荐版本。")},
         {"a damaged versions page", Setup::DamagedPages, {"switch", "test1", "--json"}, 4,
          R"({"error":"page-unreadable","message":")" + U8(u8"无法读取版本推荐页面：页面不是UTF-8编码的文字。\"}\n"), ""},
+        {"a recommendation read as the page shows it", Setup::OddVersions, {"switch", "test1"}, 0, kZone1Status,
+         U8(u8"没有给出版本号，使用推荐版本号：1.0.331.601\n"), std::pair{ZoneProfile::TestZone1, Text("1.0.331.601")}},
+        {"a recommendation that is not a version", Setup::OddVersions, {"switch", "test2"}, 4, "",
+         U8(u8"版本推荐页面上体验服二区的推荐版本号有误。版本号只能由数字和点组成，例如 1.0.331.601：不能有“待”。\n")},
+        {"a version given with blanks and full-width digits", Setup::None, {"switch", "test1", "--version", U8(u8" １.０.331.601\n")}, 0,
+         kZone1Status, "", std::pair{ZoneProfile::TestZone1, Text("1.0.331.601")}},
+        {"a version given that is none", Setup::None, {"switch", "test1", "--version", "abc"}, 2, "",
+         U8(u8"用法错误：版本号只能由数字和点组成，例如 1.0.331.601：不能有“a”。\n")},
+        {"a version given that is none, as JSON", Setup::None, {"switch", "test1", "--json", "--version=1..0"}, 2,
+         R"({"error":"usage","message":")" + U8(u8"用法错误：版本号只能由数字和点组成，例如 1.0.331.601：点的两边都要有数字。\"}\n"), ""},
+        {"a version given of one part", Setup::None, {"switch", "test1", "--version", "601"}, 2, "",
+         U8(u8"至少要有两段数字，用点隔开。")},
+        {"an option word where the version belongs is the option", Setup::None, {"switch", "test1", "--version", "--json", kFolder}, 2,
+         R"({"error":"usage","message":")" + U8(u8"用法错误：--version 后面缺少版本号\"}\n"), ""},
         {"switch where nothing is installed", Setup::NoRegistry, {"switch", "test1", "--version", "1.0"}, 3, "",
          U8(u8"没有找到CF客户端")},
         {"switch of a Linux path that is no installation", Setup::None, {"switch", "test1", "/tmp"}, 3, "",
@@ -199,6 +216,10 @@ TEST(ZonvexctlTest, Commands) {
          R"({"test1":"1.0.331.601","test2":"1.0.332.602","test3":"1.0.333.603","live":"1.0.320.500"})" "\n", ""},
         {"versions, one zone named", Setup::OnlyZone1, {"versions", "--json"}, 0,
          R"({"test1":"1.0.331.601","test2":null,"test3":null,"live":null})" "\n", ""},
+        {"versions that are not versions", Setup::OddVersions, {"versions"}, 0,
+         U8(u8"体验服一区：1.0.331.601\n体验服二区：获取失败：有数字和点以外的字\n体验服三区：获取失败：中间有空格\n正服：1.0.320.500\n"), ""},
+        {"versions that are not versions, as JSON", Setup::OddVersions, {"versions", "--json"}, 0,
+         R"({"test1":"1.0.331.601","test2":null,"test3":null,"live":"1.0.320.500"})" "\n", ""},
         {"versions from a damaged page", Setup::DamagedPages, {"versions"}, 4, "", U8(u8"无法读取版本推荐页面：页面不是UTF-8编码的文字。")},
         {"versions from a page without any", Setup::EmptyPages, {"versions"}, 4, "", U8(u8"版本推荐页面上没有任何推荐版本。")},
         {"links", Setup::None, {"links"}, 0,
@@ -241,7 +262,18 @@ TEST(ZonvexctlTest, Commands) {
         {"--version without its value", Setup::None, {"switch", "test1", "--version"}, 2, "", U8(u8"--version 后面缺少版本号")},
         {"an empty version", Setup::None, {"switch", "test1", "--version", ""}, 2, "", U8(u8"版本号是空的")},
         {"--launch outside switch", Setup::None, {"status", "--launch"}, 2, "", U8(u8"--launch 只用于 switch")},
-        {"an unknown option", Setup::None, {"status", "--verbose"}, 2, "", U8(u8"未知的选项 --verbose")},
+        {"an unknown option", Setup::None, {"status", "--verbose"}, 2, "", U8(u8"未知的选项 --verbose\n")},
+        {"a mistyped option", Setup::None, {"switch", "test1", "--verison", "1.0"}, 2, "",
+         U8(u8"未知的选项 --verison，是不是要用 --version？")},
+        {"a mistyped option before the command", Setup::None, {"--jsno", "status"}, 2, "", U8(u8"是不是要用 --json？")},
+        {"a zone with a digit for its numeral", Setup::None, {"switch", U8(u8"体验服1区")}, 2, "",
+         U8(u8"未知的区 体验服1区，是不是要用 体验服一区？")},
+        {"a zone with a full-width digit", Setup::None, {"switch", U8(u8"体验服３区")}, 2, "", U8(u8"是不是要用 体验服三区？")},
+        {"a zone named short", Setup::None, {"switch", U8(u8"二区")}, 2, "", U8(u8"未知的区 二区，是不是要用 体验服二区？")},
+        {"the live servers named as on the button", Setup::None, {"switch", U8(u8"正式服")}, 2, "",
+         U8(u8"未知的区 正式服，是不是要用 正服？")},
+        {"a Chinese zone that could be any", Setup::None, {"switch", U8(u8"体验服")}, 2, "", U8(u8"未知的区 体验服\n")},
+        {"a Chinese word like no zone", Setup::None, {"switch", U8(u8"你好")}, 2, "", U8(u8"未知的区 你好\n")},
         {"one operand too many", Setup::None, {"versions", "now"}, 2, "", U8(u8"多余的参数 now")},
         {"two folders", Setup::None, {"switch", "test1", "C:\\a", "C:\\b"}, 2, "", U8(u8"多余的参数 C:\\b")},
     };
@@ -254,7 +286,7 @@ TEST(ZonvexctlTest, Commands) {
         std::string out = std::regex_replace(c.out, std::regex("@PREFIX@"), ctl.prefix().string());
         if (out == "@HELP@") {
             EXPECT_TRUE(r.out.starts_with(U8(u8"用法：zonvexctl [--json] 命令 [参数]\n"))) << r.out;
-            EXPECT_NE(r.out.find(U8(u8"退出码：0 完成；1 文件无法写入")), std::string::npos);
+            EXPECT_NE(r.out.find(U8(u8"退出码：\n  0  完成\n  1  文件无法写入")), std::string::npos);
         } else if (!(c.out.empty() && c.code == 0)) {  // an empty text for a success: not looked at
             EXPECT_EQ(r.out, out);
         }
@@ -272,9 +304,9 @@ TEST(ZonvexctlTest, EverySwitchLeavesOneLogLine) {
     ASSERT_EQ(ctl.run({"switch", "test1"}).code, 1);
     ASSERT_EQ(ctl.run({"switch", "live", "--version", "1.0.320.500"}).code, 0);
     fs::permissions(ctl.install() / "RUDE/mmog_data.xml", fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_EQ(ctl.run({"switch", "test2", "--version", "a\tb\nc"}).code, 0);  // a version that would break the line
-    ASSERT_EQ(ctl.run({"status"}).code, 0);                                      // no switch, no line
-    ASSERT_EQ(ctl.run({"switch", "test1", "/nonexistent"}).code, 3);
+    ASSERT_EQ(ctl.run({"switch", "test2", "--version", "1.0.332.602"}).code, 0);
+    ASSERT_EQ(ctl.run({"status"}).code, 0);                               // no switch, no line
+    ASSERT_EQ(ctl.run({"switch", "test1", "/non\texist\nent"}).code, 3);  // a folder that would break the line
     const std::string log = std::regex_replace(ReadFile(ctl.logFile()),
                                                std::regex(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d{4}\t)",
                                                           std::regex::multiline),
@@ -284,8 +316,8 @@ TEST(ZonvexctlTest, EverySwitchLeavesOneLogLine) {
     // before anything was read.
     EXPECT_EQ(log, "TIME\t" + folder + "\tlive\tlive\t1.0.331.601\t1 not-written\ttest1\t1.0.320.500\n" +
                        "TIME\t" + folder + "\tlive\tlive\t1.0.320.500\t0 already\tlive\t1.0.320.500\n" +
-                       "TIME\t" + folder + "\tlive\ttest2\ta\\x09b\\x0ac\t0 switched\ttest2\t1.0.320.500\n" +
-                       "TIME\t/nonexistent\t-\t-\t-\t3 no-installation\ttest1\t-\n");
+                       "TIME\t" + folder + "\tlive\ttest2\t1.0.332.602\t0 switched\ttest2\t1.0.320.500\n" +
+                       "TIME\t/non\\x09exist\\x0aent\t-\t-\t-\t3 no-installation\ttest1\t-\n");
     // Only the player can read it.
     EXPECT_EQ(fs::status(ctl.logFile()).permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(ctl.logFile().parent_path()).permissions(), fs::perms(0700));
@@ -293,19 +325,19 @@ TEST(ZonvexctlTest, EverySwitchLeavesOneLogLine) {
 
 TEST(ZonvexctlTest, LogFieldsReadBackToWhatWasWritten) {
     Zonvexctl ctl(Setup::None);
-    // A version holding what the log escapes, and one that is the empty field's mark.
-    ASSERT_EQ(ctl.run({"switch", "test1", "--version", "a\\x09\\\t\x1b"}).code, 0);
-    ASSERT_EQ(ctl.run({"switch", "test1", "--version", "-"}).code, 0);
-    std::vector<std::string> versions;
+    // A folder holding what the log escapes, and one that is the empty field's mark.
+    ASSERT_EQ(ctl.run({"switch", "test1", "--version", "1.0", "a\\x09\\\t\x1b"}).code, 3);
+    ASSERT_EQ(ctl.run({"switch", "test1", "--version", "1.0", "-"}).code, 3);
+    std::vector<std::string> folders;
     std::istringstream lines(ReadFile(ctl.logFile()));
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> fields;
         std::istringstream in(line);
         for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
         ASSERT_EQ(fields.size(), 8u) << line;
-        versions.push_back(fields[4]);
+        folders.push_back(fields[1]);
     }
-    EXPECT_EQ(versions, (std::vector<std::string>{R"(a\\x09\\\x09\x1b)", R"(\x2d)"}));
+    EXPECT_EQ(folders, (std::vector<std::string>{R"(a\\x09\\\x09\x1b)", R"(\x2d)"}));
 }
 
 TEST(ZonvexctlTest, ALooseLogIsTightenedAndAForeignOneLeftAlone) {
@@ -352,7 +384,7 @@ TEST(ZonvexctlTest, ControlCharactersAreShownEscaped) {
     for (char c : r.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
     // Standard error too, where a message names the folder.
-    const Result missing = ctl.run({"switch", "test1", "--version", "1", folder + "\x07"});
+    const Result missing = ctl.run({"switch", "test1", "--version", "1.0", folder + "\x07"});
     EXPECT_EQ(missing.code, 3);
     EXPECT_NE(missing.err.find(shown + R"(\x07)"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.err.find('\x1b'), std::string::npos);

@@ -24,6 +24,14 @@ add_test(NAME windows_end_to_end_unreachable_pages_test
 set_tests_properties(windows_end_to_end_unreachable_pages_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
   RESOURCE_LOCK zonvex_local_pages_port
   ENVIRONMENT "WRITE_PROFILE=${ZONVEX_HOST_BUILD}/tests/zonvex_write_profile;QQLOGIN=$<TARGET_FILE:zonvex_sample_launcher>")
+# The download window from the first window, the refresh after the download window, a field
+# that is no version.
+add_test(NAME windows_end_to_end_fresh_state_test
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fresh_state_test.sh
+          ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local> ${ZONVEX_HOST_BUILD}/tests/zonvex_close_window)
+set_tests_properties(windows_end_to_end_fresh_state_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+  RESOURCE_LOCK zonvex_local_pages_port
+  ENVIRONMENT "WRITE_PROFILE=${ZONVEX_HOST_BUILD}/tests/zonvex_write_profile;QQLOGIN=$<TARGET_FILE:zonvex_sample_launcher>")
 # The same program driven with the keyboard alone (the Linux build's keyboard test, on Wine).
 add_test(NAME windows_end_to_end_keyboard_test
   COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/keyboard_test.sh windows

@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "bulletins/bulletins.h"
+#include "platform/window_common/label_text.h"
 #include "platform/window_common/message_box_text.h"
 #include "platform/window_common/window_layouts.h"
 #include "program/controls.h"
@@ -381,6 +384,31 @@ TEST(QtWindowsTest, TheProgramEndsWhenItsLastWindowIsDestroyed) {
         EXPECT_EQ(QApplication::exec(), 0);
         EXPECT_FALSE(quitEarly);
         EXPECT_FALSE(t.ui.isOpen(Window::Download));
+    }
+}
+
+// Whatever the versions page gives for a zone, its label says it in at most two lines, none
+// wider than the label: the next label stands two lines below, the group's border beside it.
+TEST(QtWindowsTest, RecommendationsStayInsideTheirLabels) {
+    QtTestProgram t;
+    MessageDismisser announcement;
+    t.ui.open(Window::Main);
+    const std::string values[] = {
+        "1.0.331.601", "1.0.1234.5678", "123456789.123456789.123456789.123456789.123456789.123456789",
+        U8(u8"已经停服"), U8(u8"待定"), U8(u8"<b>新版本</b>&nbsp;稍后公布"), "1.0 .2", "1.0\n2", "1.0\x07", "1..2", "1",
+        "1.2.3.4.5.6.7", "1234567890.1", std::string(300, 'x'), ""};
+    for (const std::string& value : values) {
+        const Text caption = RecommendationCaption(ReadRecommendation(Utf8ToGb18030(value), "已经停服"));
+        t.ui.setText(Window::Main, main_window::kZone1Recommendation, caption);
+        auto* label = Control<QLabel>(t.ui, Window::Main, main_window::kZone1Recommendation);
+        QTextDocument laidOut;  // the caption as a text that may break anywhere
+        laidOut.setDefaultFont(label->font());
+        laidOut.setDocumentMargin(0);
+        laidOut.setHtml(label->text());
+        laidOut.setTextWidth(label->width());
+        EXPECT_LE(laidOut.idealWidth(), label->width()) << GbkToUtf8(caption);
+        EXPECT_LE(laidOut.size().height(), 2 * kLabelLinePitch) << GbkToUtf8(caption);
+        EXPECT_LE(label->heightForWidth(label->width()), 2 * kLabelLinePitch) << GbkToUtf8(caption);
     }
 }
 

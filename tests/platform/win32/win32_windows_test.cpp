@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/layouts.h"
+#include "bulletins/bulletins.h"
 #include "platform/window_common/control_look.h"
 #include "platform/window_common/window_layouts.h"
 #include "platform/win32_drawing/subclass.h"
@@ -233,6 +234,26 @@ TEST(Win32WindowsTest, CaptionsAreWrittenAndReadAsTexts) {
     r = PlaceInParent(t.ui.control(Window::Main, main_window::kZoneLine));
     EXPECT_EQ(r.bottom - r.top, t.ui.scale(24));
     EXPECT_EQ(t.events.size(), 1u) << "only its creation: writing a caption raises nothing";
+}
+
+// Whatever the versions page gives for a zone, its label says it in the two lines it has
+// (a third would make it grow over the next label).
+TEST(Win32WindowsTest, RecommendationsStayInsideTheirLabels) {
+    Recorder t;
+    t.ui.open(Window::Main);
+    HWND label = t.ui.control(Window::Main, main_window::kZone1Recommendation);
+    const char8_t* const values[] = {
+        u8"1.0.331.601", u8"1.0.1234.5678", u8"123456789.123456789.123456789.123456789.123456789.123456789",
+        u8"已经停服", u8"待定", u8"<b>新版本</b>&nbsp;稍后公布", u8"1.0 .2", u8"1.0\n2", u8"1..2", u8"1",
+        u8"1.2.3.4.5.6.7", u8"1234567890.1", u8""};
+    for (const char8_t* value : values) {
+        const std::u8string_view utf8 = value;
+        const Text caption = RecommendationCaption(
+            ReadRecommendation(Utf8ToGb18030(std::string(utf8.begin(), utf8.end())), "已经停服"));
+        t.ui.setText(Window::Main, main_window::kZone1Recommendation, caption);
+        const RECT r = PlaceInParent(label);
+        EXPECT_EQ(r.bottom - r.top, t.ui.scale(32)) << std::string(utf8.begin(), utf8.end());
+    }
 }
 
 // A page can put megabytes between two markers: the label keeps the whole caption but
