@@ -109,6 +109,7 @@ void ShowRecommendations(Program& p) {
     for (size_t i = 0; i < kRecommendationLabels.size(); ++i) {
         const Text caption = !r.arrived ? Text(kFetching) : r.versions[i].empty() ? Text(kNotFetched) : r.versions[i];
         p.ui.setText(Window::Main, kRecommendationLabels[i], caption);
+        p.ui.setDescription(Window::Main, kZoneButtons[i], Text(kRecommendedPrefix) + caption);
     }
 }
 

@@ -155,7 +155,9 @@ TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {
             const std::string_view name = AccessibleNameOf(layout, c).empty() ? c.caption : AccessibleNameOf(layout, c);
             EXPECT_EQ(FromQString(a->text(QAccessible::Name)), Text(name)) << c.name;
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c.name;
-            EXPECT_EQ(FromQString(a->text(QAccessible::Description)), Text(AccessibleDescriptionOf(layout, c))) << c.name;
+            EXPECT_EQ(FromQString(a->text(QAccessible::Description).replace(u'\n', QStringLiteral("\r\n"))),
+                      AccessibleDescriptionOf(layout, c))
+                << c.name;
             if (TakesFocus(c.kind)) {
                 EXPECT_TRUE(a->state().focusable) << c.name;
             }
@@ -180,6 +182,69 @@ TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(t.ui.isOpen(Window::Download)) << "pressed from the event loop, not inside the call";
     EXPECT_TRUE(WaitFor([&] { return t.ui.isOpen(Window::Download); }));
+}
+
+// The windows are frames, named by their titles, and a field named by a label is labelled
+// by it (the relation, not a second copy of its text that a review would read twice).
+TEST(QtWindowsTest, WindowsAreFramesAndAFieldIsLabelledByItsPrompt) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    for (const WindowLayout& layout : Layouts()) {
+        ui.open(layout.window);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(ui.widget(layout.window));
+        EXPECT_EQ(window->role(), QAccessible::Window) << layout.title;
+        EXPECT_EQ(FromQString(window->text(QAccessible::Name)), Text(layout.title));
+    }
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Control<QWidget>(ui, Window::Main, main_window::kVersionField));
+    const auto labels = field->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->object(), Control<QLabel>(ui, Window::Main, main_window::kVersionPrompt));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(Control<QWidget>(ui, Window::Start, start_window::kClientDirField))
+                    ->relations(QAccessible::Label)
+                    .isEmpty())
+        << "a field with a name of its own has no label";
+}
+
+// A description follows the labels that describe the control as the program rewrites them,
+// or is what the program sets. (That screen readers are told it changed, Qt's own
+// description events, is seen through AT-SPI: tests/a11y/.)
+TEST(QtWindowsTest, DescriptionsFollowTheirLabelsAndTheProgram) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    auto description = [&](std::string_view control) {
+        return FromQString(QAccessible::queryAccessibleInterface(Control<QWidget>(ui, Window::Main, control))
+                               ->text(QAccessible::Description)
+                               .replace(u'\n', QStringLiteral("\r\n")));
+    };
+    ui.setText(Window::Main, main_window::kZoneLine, "zone");
+    ui.setText(Window::Main, main_window::kVersionLine, "version");
+    EXPECT_EQ(description(main_window::kVersionField),
+              "zone\r\nversion\r\n" + Text(LayoutOf(Window::Main).control(main_window::kVersionHint)->caption));
+    ui.setDescription(Window::Main, main_window::kZone3Button, "推荐：已经停服");
+    EXPECT_EQ(description(main_window::kZone3Button), "推荐：已经停服");
+}
+
+// An announcement is a notification that shows itself to screen readers with the text (the
+// "showing" that they present it on is seen through AT-SPI: tests/a11y/), and draws
+// nothing: the window looks as it did.
+TEST(QtWindowsTest, AnAnnouncementIsANotificationThatDrawsNothing) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    QWidget* top = ui.widget(Window::Main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    const QImage unchanged = top->grab().toImage();
+    for (const Text& text : {Text("第一次"), Text("第二次")}) {
+        ui.announce(Window::Main, text);
+        QAccessibleInterface* notification = nullptr;
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(top);
+        for (int i = 0; i < window->childCount(); ++i)
+            if (window->child(i)->role() == QAccessible::Notification) notification = window->child(i);
+        ASSERT_NE(notification, nullptr);
+        EXPECT_EQ(FromQString(notification->text(QAccessible::Name)), text);
+        EXPECT_FALSE(notification->state().invisible);
+        EXPECT_FALSE(notification->state().focusable);
+    }
+    EXPECT_EQ(top->grab().toImage(), unchanged);
+    ui.announce(Window::Download, "a closed window: nothing");
 }
 
 // A control the window's layout does not have is a mistake in the program: the window system
