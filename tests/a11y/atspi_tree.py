@@ -77,16 +77,31 @@ def wait_for(find, what, seconds=20):
     sys.exit(1)
 
 
-# What the program told through notifications ("showing", as Orca presents them).
+# What the program told through notifications ("showing", as Orca presents them), and the
+# controls it said took the focus.
 announced = []
+focused = []
 
 
-def on_showing(event):
+def on_event(event):
     try:
-        if event.detail1 == 1 and event.source.getRoleName() == "notification":
+        if event.type == "object:state-changed:showing" and event.detail1 == 1 and \
+                event.source.getRoleName() == "notification":
             announced.append(event.source.name)
-    except Exception:
-        pass
+        if event.type == "object:state-changed:focused" and event.detail1 == 1:
+            focused.append(event.source.name)
+    except Exception as e:
+        print("event unread:", e, file=sys.stderr)
+
+
+def listen_to(app, control):
+    """Listens to the program's events: once it has sent one (the control taking the focus),
+    it knows the listener, whenever it started."""
+    for kind in ("object:state-changed:showing", "object:state-changed:focused"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    focused.clear()
+    control.queryComponent().grabFocus()
+    wait_for(lambda: control.name in focused, "the program's events")
 
 
 def application(name):
@@ -195,6 +210,7 @@ def check_main_window(app, main, site):
     wait_for(described(["推荐：获取失败"] * 4), "a failed read on the buttons")
 
     # A switch with a typed version: the field is emptied, but what was written is told.
+    listen_to(app, find(main, "push button", "转换到体验服一区"))
     field.queryEditableText().setTextContents("1.0.331.602")
     press(main, "push button", "转换到体验服一区")
     close_box(app, "已成功转换到体验服一区")
@@ -203,7 +219,6 @@ def check_main_window(app, main, site):
 
 
 def main():
-    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
     app = wait_for(lambda: application(sys.argv[1]), "application " + sys.argv[1])
     start = check_window(app, "【Vorlan】Zonvex - 请选择您的客户端地址")
     press(start, "link", "我不想转换了，点此获取体验服完整版客户端下载地址")

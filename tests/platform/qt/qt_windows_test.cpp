@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
+#include "platform/services_common/voice_beside.h"
 #include "platform/window_common/message_box_text.h"
 #include "platform/window_common/window_layouts.h"
 #include "program/controls.h"
 #include "support/qt_helpers.h"
+#include "support/slow_voice.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
 
@@ -420,6 +425,58 @@ TEST(QtWindowsTest, MainWindowAnnouncesThenItsTimerRefreshesTheRecommendations) 
     EXPECT_TRUE(WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone3Recommendation) == "1.0.3"; }));
     EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone1Recommendation), "获取失败") << "a zone the page does not name";
     EXPECT_TRUE(zone3->text().contains(QStringLiteral("1.0.3")));
+}
+
+// The congratulation after a switch with the recommended version takes seconds to speak: the
+// window goes on answering meanwhile, and the success box comes while the voice speaks.
+TEST(QtWindowsTest, ASlowVoiceLeavesTheWindowAnswering) {
+    struct : FakeServices {
+        std::shared_ptr<SlowVoice::Gate> gate = std::make_shared<SlowVoice::Gate>();
+        VoiceBeside beside{std::make_unique<SlowVoice>(gate), [] { return false; }};
+        Platform slow{files, registry, processes, http, shell, starter, beside, skin};
+        qt::QtWindowSystem ui{Layouts(), [this](Window w, std::string_view c, Event e) { Dispatch(program, w, c, e); }};
+        Program program{ui, slow, {kVersionsPage, kBulletinPage}, {}};
+    } t;
+    t.files.addFile("C:\\cf\\crossfire.exe");
+    t.files.addDirectory("C:\\cf\\RUDE\\config");
+    t.http.pages[kVersionsPage] = U8(u8"体验服一：1.0.331.601版本");
+    MessageDismisser dismisser;
+    t.ui.open(Window::Start);
+    t.ui.setText(Window::Start, start_window::kClientDirField, "C:\\cf");
+    ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; }));  // the announcement
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 10);
+    ASSERT_TRUE(WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone1Recommendation) == "1.0.331.601"; }));
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
+
+    // What the window does while the voice speaks: a timer of its own keeps ticking.
+    int ticks = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] { ++ticks; });
+    answering.start(5);
+    bool speakingAtSuccess = false;
+    dismisser.onMessage = [&](const SeenMessage& m) {
+        if (m.text.startsWith(ToQString("已成功")))
+            speakingAtSuccess = t.gate->waitUntil([](const SlowVoice::Gate& g) { return g.speaking == 1 && g.spoken.empty(); });
+    };
+    // A voice that held the window would hold this test: it is let go after a while, and the
+    // success box then comes after the speech.
+    std::promise<void> clicked;
+    std::thread guard([&, done = clicked.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) t.gate->release();
+    });
+    QTest::mouseClick(Control<QPushButton>(t.ui, Window::Main, main_window::kZone1Button), Qt::LeftButton);
+    clicked.set_value();
+    guard.join();
+    EXPECT_TRUE(speakingAtSuccess) << "the success box came while the voice spoke";
+    const int ticksBefore = ticks;
+    EXPECT_TRUE(WaitFor([&] { return ticks >= ticksBefore + 3; })) << "the window answers while the voice speaks";
+    {
+        std::lock_guard lock(t.gate->mutex);
+        EXPECT_TRUE(t.gate->spoken.empty()) << "still speaking";
+    }
+    t.gate->release();
+    ASSERT_TRUE(t.gate->waitUntil([](const SlowVoice::Gate& g) { return g.spoken.size() == 1; }));
+    EXPECT_EQ(t.gate->spoken, std::vector<Text>{"恭喜您已经成功转换到体验服一区"});
 }
 
 // Closing the first or the main window with its close box leaves the program running
