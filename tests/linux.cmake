@@ -5,8 +5,14 @@ zonvex_test(platform_test platform/linux/host_paths_test.cpp platform/linux/wine
             platform/linux/proc_processes_test.cpp platform/linux/program_starter_test.cpp platform/linux/replace_all_test.cpp
             platform/linux/unreadable_files_test.cpp platform/linux/trust_test.cpp
             LIBS zonvex_platform)
-zonvex_test(qt_windows_test platform/qt/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
+zonvex_test(qt_windows_test platform/qt/qt_windows_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows zonvex_services_common Qt6::Test)
 zonvex_test(qt_background_test platform/qt/qt_background_test.cpp support/qt_test_main.cpp LIBS zonvex_qt_windows Qt6::Test)
+# In a D-Bus session of its own (never the player's), which starts the accessibility bus
+# when asked.
+add_executable(screen_reader_test platform/qt/screen_reader_test.cpp support/qt_test_main.cpp)
+target_link_libraries(screen_reader_test PRIVATE zonvex_test_support zonvex_qt_windows Qt6::DBus GTest::gtest)
+add_test(NAME screen_reader_test COMMAND dbus-run-session -- $<TARGET_FILE:screen_reader_test>)
+set_tests_properties(screen_reader_test PROPERTIES TIMEOUT 300 ENVIRONMENT "${ZONVEX_TEST_ENVIRONMENT}")
 
 # Not a test: writes pictures of the windows for people to look at (scripts/screenshots).
 add_executable(zonvex_screenshots tools/screenshots.cpp)

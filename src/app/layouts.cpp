@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bulletins/bulletins.h"
+#include "client_config/detection.h"
 #include "program/controls.h"
 
 namespace zonvex {
@@ -30,21 +31,25 @@ constexpr ControlLayout kStartControls[] = {
     {S::kClientDirField, K::EditBox, "", 8, 16, 336, 32, {}, P::Default, {}, "CF安装目录"},
     {S::kBrowseButton, K::Button, "请选择CF安装目录", 352, 8, 112, 40},
     {S::kQuestionLabel, K::TransparentLabel, "呐呢？客户端地址是什么？我不知道啊，那就看下面吧", 88, 48, 296, 24},
-    {S::kRegistryGroup, K::GroupBox, "No.1", 8, 72, 220, 80, {}, P::Custom, {}, {}, {}, S::kRegistryHint},
+    {S::kRegistryGroup, K::GroupBox, "No.1", 8, 72, 220, 80, {}, P::Custom, {}, {}, {}, {S::kRegistryHint}},
     {S::kRegistryHint, K::TransparentLabel, "点击下面的搜索按钮可以搜索注册表上CF的客户端地址", 8, 16, 208, 24, S::kRegistryGroup},
-    {S::kRegistryLookupLink, K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, S::kRegistryGroup, P::Default, {}, {}, {}, S::kRegistryHint},
-    {S::kRunningClientGroup, K::GroupBox, "No.2", 240, 72, 220, 80, {}, P::Custom, {}, {}, {}, S::kRunningClientHint},
+    {S::kRegistryLookupLink, K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, S::kRegistryGroup, P::Default, {}, {}, {}, {S::kRegistryHint}},
+    {S::kRunningClientGroup, K::GroupBox, "No.2", 240, 72, 220, 80, {}, P::Custom, {}, {}, {}, {S::kRunningClientHint}},
     {S::kRunningClientHint, K::TransparentLabel, "打开你要转换的CF的客户端的登录器后，点击下面的搜索按钮即可", 8, 16, 208, 24, S::kRunningClientGroup},
-    {S::kRunningClientSearchLink, K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, S::kRunningClientGroup, P::Default, {}, {}, {}, S::kRunningClientHint},
+    {S::kRunningClientSearchLink, K::Hyperlink, "搜索CF客户端地址", 40, 48, 136, 24, S::kRunningClientGroup, P::Default, {}, {}, {}, {S::kRunningClientHint}},
     {S::kDownloadLink, K::Hyperlink, "我不想转换了，点此获取体验服完整版客户端下载地址", 8, 160, 448, 16, {}, P::Default},
 };
 
 constexpr ControlLayout kMainControls[] = {
-    {M::kZoneLine, K::TransparentLabel, "请稍等，正在判断...", 8, 8, 456, 16},
-    {M::kVersionLine, K::TransparentLabel, "请稍等，正在判断...", 8, 32, 456, 16},
+    {M::kZoneLine, K::TransparentLabel, kDetecting, 8, 8, 456, 16},
+    {M::kVersionLine, K::TransparentLabel, kDetecting, 8, 32, 456, 16},
     {M::kRefreshTimer, K::Timer, "", 8, 48, 32, 32, {}, P::Default},
     {M::kVersionPrompt, K::TransparentLabel, "请填写完整版本号：", 8, 64, 104, 32},
-    {M::kVersionField, K::EditBox, "", 112, 64, 152, 32, {}, P::Default, {}, {}, M::kVersionPrompt, M::kVersionHint},
+    // The version field, where the window's focus starts, is described by the two lines of
+    // what the installation is set to as well as by the hint: a screen reader's user hears
+    // them first.
+    {M::kVersionField, K::EditBox, "", 112, 64, 152, 32, {}, P::Default, {}, {}, M::kVersionPrompt,
+     {M::kZoneLine, M::kVersionLine, M::kVersionHint}},
     {M::kVersionHint, K::TransparentLabel, "请填写要转换的版本号，不会填写请直接点转换，将自动填写", 280, 56, 192, 32, {}, P::Default},
     {M::kRecommendationGroup, K::GroupBox, "推荐填写", 280, 88, 192, 120},
     {M::kRecommendationCaptions, K::TransparentLabel, "体验服一区：\r\n\r\n体验服二区：\r\n\r\n体验服三区：\r\n\r\n      正服：", 8, 24, 72, 88, M::kRecommendationGroup},
@@ -64,7 +69,7 @@ constexpr ControlLayout kMainControls[] = {
     {M::kDownloadLink, K::Hyperlink, "点此获取体验服完整版客户端下载地址", 8, 48, 216, 16, M::kQuestionsGroup, P::Default},
     {M::kBackToStartLink, K::Hyperlink, "点此重新选择要转换的CF客户端", 240, 48, 216, 16, M::kQuestionsGroup, P::Default},
     {M::kPlayerGroupLabel, K::TransparentLabel, "CF体验服一区Vorlan群：615204873", 8, 288, 216, 24},
-    {M::kGroupJoinButton, K::PictureButton, "", 216, 288, 90, 22, {}, P::Hand, {}, "加入QQ群", {}, M::kPlayerGroupLabel},
+    {M::kGroupJoinButton, K::PictureButton, "", 216, 288, 90, 22, {}, P::Hand, {}, "加入QQ群", {}, {M::kPlayerGroupLabel}},
     {M::kAuthorLabel, K::TransparentLabel, "作者体验服昵称：Hollin_Q", 312, 288, 160, 24},
 };
 

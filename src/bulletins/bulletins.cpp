@@ -120,7 +120,9 @@ void ShowRecommendations(Program& p) {
     const RecommendationState& r = p.state.Recommendations;
     const std::array<Recommendation, 4> recommendations = ReadRecommendations(r.versions);
     for (size_t i = 0; i < kRecommendationLabels.size(); ++i) {
-        p.ui.setText(Window::Main, kRecommendationLabels[i], r.arrived ? RecommendationCaption(recommendations[i]) : Text(kFetching));
+        const Text caption = r.arrived ? RecommendationCaption(recommendations[i]) : Text(kFetching);
+        p.ui.setText(Window::Main, kRecommendationLabels[i], caption);
+        p.ui.setDescription(Window::Main, kZoneButtons[i], Text(kRecommendedPrefix) + caption);
     }
 }
 

@@ -19,6 +19,11 @@ inline constexpr std::string_view kGroupJoinPage = "https://qun.chat.example/joi
 inline constexpr std::array<std::string_view, 4> kRecommendationLabels{
     main_window::kZone1Recommendation, main_window::kZone2Recommendation, main_window::kZone3Recommendation,
     main_window::kLiveRecommendation};
+// The zone buttons, in the same order: each is described to screen readers by its zone's
+// recommendation.
+inline constexpr std::array<std::string_view, 4> kZoneButtons{main_window::kZone1Button, main_window::kZone2Button,
+                                                              main_window::kZone3Button, main_window::kLiveButton};
+inline constexpr std::string_view kRecommendedPrefix = "推荐：";
 // What a label says before the first tick's reads have ended, and where the page gave no
 // recommendation for its zone (the read failed, or the page named none).
 inline constexpr std::string_view kFetching = "获取中....";
@@ -51,7 +56,8 @@ void AnnounceAndStartRefreshing(Program& p, void (*then)(Program&));
 // fail the next tick comes later (RefreshPeriodMs). A tick while the last one's reads still
 // run does nothing; what a read finds after the timer was stopped is not applied.
 void OnRecommendationTick(Program& p);
-// The four labels under 推荐填写, drawn from what the versions page gave.
+// The four labels under 推荐填写, drawn from what the versions page gave, and the zone
+// buttons' descriptions: 推荐： and what the zone's label says.
 void ShowRecommendations(Program& p);
 // What a label under 推荐填写 says of a zone's recommendation once the page was read: the
 // version or the stop word, else 获取失败 (and why, for a value that is not a version). No

@@ -28,5 +28,5 @@ serve_sample_pages "$root" "$work/site" "$port"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$zonvex" >"$work/zonvex.log" 2>&1 &
 pid=$!
 # Debian's own Python: it has pyatspi, another Python on the machine may not.
-/usr/bin/python3 "$root/tests/a11y/atspi_tree.py" "$(basename "$zonvex")" || fail "what a screen reader reads is not right"
+/usr/bin/python3 "$root/tests/a11y/atspi_tree.py" "$(basename "$zonvex")" "$work/site" || fail "what a screen reader reads is not right"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"

@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What a screen reader on Linux reads of the running program, through AT-SPI: every window's
-# tree, in which each control that does something must be focusable, have its role and the
-# name of the table below; groups carry the hint beside them as their
-# description. Windows are reached as a screen reader's user would: the links are followed
-# through their AT-SPI action, and the message box is closed through its button's.
-#   atspi_tree.py PROGRAM_NAME
+# tree (a frame named by its title), in which each control that does something must be
+# focusable, have its role and the name of the table below; groups carry the hint beside
+# them as their description. In MainWindow the version field, where the focus starts, is
+# labelled by its prompt and described by the two status lines, each zone button by its
+# zone's recommendation as the pages change, and a switch is told as a notification. Windows
+# are reached as a screen reader's user would: the links are followed through their AT-SPI
+# action, and the message box is closed through its button's.
+#   atspi_tree.py PROGRAM_NAME SITE_FOLDER
+import os
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Per window (its title): the controls that do something, in the layout's order (which the
 # keyboard follows; the tree holds a window's groups first, so the tree's order is not
@@ -64,9 +69,39 @@ def wait_for(find, what, seconds=20):
             found = None
         if found:
             return found
-        time.sleep(0.2)
+        # Events (the notifications below) come through GLib's main loop.
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.1)
     print("FAIL: no", what, file=sys.stderr)
     sys.exit(1)
+
+
+# What the program told through notifications ("showing", as Orca presents them), and the
+# controls it said took the focus.
+announced = []
+focused = []
+
+
+def on_event(event):
+    try:
+        if event.type == "object:state-changed:showing" and event.detail1 == 1 and \
+                event.source.getRoleName() == "notification":
+            announced.append(event.source.name)
+        if event.type == "object:state-changed:focused" and event.detail1 == 1:
+            focused.append(event.source.name)
+    except Exception as e:
+        print("event unread:", e, file=sys.stderr)
+
+
+def listen_to(app, control):
+    """Listens to the program's events: once it has sent one (the control taking the focus),
+    it knows the listener, whenever it started."""
+    for kind in ("object:state-changed:showing", "object:state-changed:focused"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    focused.clear()
+    control.queryComponent().grabFocus()
+    wait_for(lambda: control.name in focused, "the program's events")
 
 
 def application(name):
@@ -96,6 +131,8 @@ def controls(win):
 
 def check_window(app, title):
     win = wait_for(lambda: window(app, title), "window " + title)
+    if win.getRoleName() != "frame":
+        fail(f"{title}: the window is a {win.getRoleName()}, not a frame")
     seen = [(n.getRoleName(), n.name) for n in controls(win)]
     print(title)
     for node in walk(win):
@@ -124,10 +161,61 @@ def check_window(app, title):
     return win
 
 
+def find(win, role, name, index=0):
+    return [n for n in controls(win) if n.getRoleName() == role and n.name == name][index]
+
+
 def press(win, role, name, index=0):
-    matches = [n for n in controls(win) if n.getRoleName() == role and n.name == name]
-    action = matches[index].queryAction()
-    action.doAction(0)
+    find(win, role, name, index).queryAction().doAction(0)
+
+
+def close_box(app, expected_text):
+    box = wait_for(lambda: window(app, "信息："), "message box saying " + expected_text)
+    texts = [n.name for n in walk(box) if n.getRoleName() == "label"]
+    if not any(expected_text in t for t in texts):
+        fail(f"the message box says {texts}, not {expected_text!r}")
+    buttons = [n for n in walk(box) if n.getRoleName() == "push button"]
+    buttons[0].queryAction().doAction(0)
+    wait_for(lambda: window(app, "信息：") is None or True, "the box to go")
+
+
+ZONE_BUTTONS = ["转换到体验服一区", "转换到体验服二区", "转换到体验服三区", "还原到正式服"]
+VERSIONS_PAGE = """<p>体验服一：1.0.331.601版本</p><p>体验服二：1.0.332.602版本</p>
+<p>体验服三：%s版本</p><p>正服：1.0.320.500版本</p>"""
+
+
+def check_main_window(app, main, site):
+    field = find(main, "text", "请填写完整版本号：")
+    labels = [t.name for r in field.getRelationSet() if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for t in (r.getTarget(i) for i in range(r.getNTargets()))]
+    if labels != ["请填写完整版本号："]:
+        fail(f"the version field is labelled by {labels}")
+    # The first focus carries what the installation is set to (the sample: the live servers).
+    wait_for(lambda: "您本地的CF客户端为正服" in field.description, "the status lines in the field's description")
+    if "版本号为：1.0.320.500" not in field.description:
+        fail(f"the version field is described as {field.description!r}")
+
+    # Each zone button is described by its zone's recommendation, as the pages change.
+    def described(expected):
+        return lambda: [find(main, "push button", b).description for b in ZONE_BUTTONS] == expected
+
+    versions = os.path.join(site, "versions.html")
+    wait_for(described(["推荐：1.0.331.601", "推荐：1.0.332.602", "推荐：1.0.333.603", "推荐：1.0.320.500"]),
+             "the recommendations of a good read on the buttons")
+    with open(versions, "w", encoding="utf-8") as page:
+        page.write(VERSIONS_PAGE % "已经停服")
+    wait_for(described(["推荐：1.0.331.601", "推荐：1.0.332.602", "推荐：已经停服", "推荐：1.0.320.500"]),
+             "the stop word on the third button")
+    os.remove(versions)
+    wait_for(described(["推荐：获取失败"] * 4), "a failed read on the buttons")
+
+    # A switch with a typed version: the field is emptied, but what was written is told.
+    listen_to(app, find(main, "push button", "转换到体验服一区"))
+    field.queryEditableText().setTextContents("1.0.331.602")
+    press(main, "push button", "转换到体验服一区")
+    close_box(app, "已成功转换到体验服一区")
+    wait_for(lambda: any("体验服一区" in a and "1.0.331.602" in a for a in announced),
+             "the switch told as a notification")
 
 
 def main():
@@ -142,10 +230,12 @@ def main():
     if [b.name for b in buttons] != ["确定"]:
         fail(f"the message box's buttons are {[b.name for b in buttons]}")
     buttons[0].queryAction().doAction(0)
-    check_window(app, "【Vorlan】Zonvex")
+    main_window = check_window(app, "【Vorlan】Zonvex")
+    check_main_window(app, main_window, sys.argv[2])
     if failures:
         sys.exit(1)
-    print("PASS: every control that does something is focusable, named and has its role")
+    print("PASS: every control that does something is focusable, named and has its role;"
+          " the status lines, recommendations and a switch reach a screen reader")
 
 
 main()

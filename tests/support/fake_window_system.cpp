@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/window_common/required_control.h"
+#include "platform/window_common/window_layouts.h"
 
 namespace zonvex::testing {
 
@@ -24,6 +25,7 @@ void FakeWindowSystem::runEvent(const std::function<void()>& event) {
         for (Window w : closes) {
             windows_.erase(w);
             std::erase_if(timers_, [w](const auto& t) { return t.first.first == w; });
+            std::erase_if(descriptions_, [w](const auto& d) { return d.first.first == w; });
             background_.windowClosed(w);
         }
         if (!workOnRequest)
@@ -75,9 +77,33 @@ void FakeWindowSystem::setText(Window w, std::string_view control, const Text& t
     if (c == win->second.end()) return;
     c->second = text;
     for (const auto& layout : layouts_)
-        if (layout.window == w)
+        if (layout.window == w) {
+            // A control this label describes is described by the labels again.
+            for (const auto& described : layout.controls)
+                if (DescribedBy(described, control)) descriptions_.erase({w, std::string(described.name)});
             if (const auto* l = layout.control(control); l && l->kind == ControlKind::EditBox)
                 runEvent([&] { dispatch_(w, control, Event::TextChanged); });
+        }
+}
+
+void FakeWindowSystem::setDescription(Window w, std::string_view control, const Text& text) {
+    require(w, control);
+    if (windows_.contains(w)) descriptions_[{w, std::string(control)}] = text;
+}
+
+Text FakeWindowSystem::description(Window w, std::string_view control) const {
+    require(w, control);
+    if (auto set = descriptions_.find({w, std::string(control)}); set != descriptions_.end()) return set->second;
+    for (const auto& layout : layouts_)
+        if (layout.window == w)
+            return DescriptionFrom(layout, *layout.control(control), [&](std::string_view label) { return text(w, label); });
+    return {};
+}
+
+void FakeWindowSystem::announce(Window w, const Text& text) {
+    if (!windows_.contains(w)) return;
+    const std::string said = std::string(WindowName(w)) + ": " + text;
+    announcements.push_back(said);
 }
 
 void FakeWindowSystem::setTimerPeriod(Window w, std::string_view timer, int ms) {

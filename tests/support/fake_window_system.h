@@ -22,6 +22,8 @@ public:
     bool isOpen(Window w) const override { return windows_.contains(w); }
     Text text(Window w, std::string_view control) const override;
     void setText(Window w, std::string_view control, const Text& text) override;
+    void setDescription(Window w, std::string_view control, const Text& text) override;
+    void announce(Window w, const Text& text) override;
     void setTimerPeriod(Window w, std::string_view timer, int ms) override;
     void message(const Text& text) override;
     std::optional<bool> ask(const Text& text) override;
@@ -44,10 +46,15 @@ public:
     bool finishWork();
 
     int timerPeriod(Window w, std::string_view timer) const;
+    // What a screen reader says of the control after its name: the description set last,
+    // else what the labels that describe it say now.
+    Text description(Window w, std::string_view control) const;
     bool ended() const { return started_ && windows_.empty(); }
 
     // Records of what happened.
     std::vector<Text> messages;
+    // Told to screen readers, with the window's name first ("MainWindow: ..."); not logged.
+    std::vector<Text> announcements;
     std::vector<Text> browsePrompts;
     std::vector<Window> created;  // every window created, in order
     int activations = 0;
@@ -72,6 +79,7 @@ private:
     Dispatcher dispatch_;
     std::map<Window, std::map<std::string, Text, std::less<>>> windows_;
     std::map<std::pair<Window, std::string>, int> timers_;
+    std::map<std::pair<Window, std::string>, Text> descriptions_;  // set by the program
     std::vector<Window> pendingCloses_;
     int depth_ = 0;
     bool started_ = false;

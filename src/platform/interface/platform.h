@@ -188,7 +188,9 @@ public:
 
 class Voice {
 public:
-    // Speaks the text and returns when done; false when no speech service is available.
+    // Speaks the text. The system's voices (espeak-ng, SAPI) return when done, false when no
+    // speech service is available; the program is given one that speaks beside its windows,
+    // in turn, and returns at once (services_common/voice_beside.h).
     virtual bool speak(const Text& text) = 0;
     virtual ~Voice() = default;
 };

@@ -3,6 +3,7 @@
 // What handlers may do to windows, and the data a window is built from. Layouts and event
 // bindings are tables; a backend (Qt on Linux, Win32 on Windows, or the fake one of the
 // tests) builds windows from them and reports events through one dispatcher.
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -33,10 +34,11 @@ struct ControlLayout {
     std::string_view address = {};  // a hyperlink's own web address, opened on press
     // What a screen reader says of the control, where its caption does not say it: a name
     // of its own, or the label (a control of the same window) whose caption names it, and
-    // the label whose caption describes it.
+    // the labels whose captions describe it, in this order. The description follows those
+    // captions as the program changes them.
     std::string_view accessibleName = {};
     std::string_view labelledBy = {};
-    std::string_view describedBy = {};
+    std::array<std::string_view, 3> describedBy = {};
 };
 
 struct WindowLayout {
@@ -68,6 +70,13 @@ public:
     // Replaces a caption or an edit box's text; for an edit box this raises TextChanged
     // just as typing does.
     virtual void setText(Window, std::string_view control, const Text&) = 0;
+    // What screen readers say of the control after its name and role, in place of what its
+    // layout gives, until a label that describes it changes.
+    virtual void setDescription(Window, std::string_view control, const Text&) = 0;
+    // Tells a screen reader's user something that changed in the window without its focus
+    // moving there: an accessibility event with the text, not a box; a player without a
+    // screen reader sees nothing of it.
+    virtual void announce(Window, const Text&) = 0;
     // A positive period (ms) runs the timer, 0 or less stops it; the same period again
     // changes nothing.
     virtual void setTimerPeriod(Window, std::string_view timer, int ms) = 0;

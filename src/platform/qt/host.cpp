@@ -15,6 +15,8 @@
 #include "platform/linux/wine_registry.h"
 #include "platform/linux/wine_prefixes.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/qt/screen_reader.h"
+#include "platform/services_common/voice_beside.h"
 
 namespace zonvex {
 
@@ -51,6 +53,8 @@ struct Host::Impl {
                    }),
           processes(prefix),
           starter(environment),
+          // espeak-ng beside the windows, silent while a screen reader runs.
+          voice(std::make_unique<EspeakVoice>(), qt::ScreenReaderRunning),
           skin(prefix, ProgramDirectory(), environment.cacheHome + "/zonvex"),
           platform{files, registry, processes, http, shell, starter, voice, skin, PathText(environment.dataHome + "/zonvex")},
           ui(layouts, std::move(dispatch)) {
@@ -69,7 +73,7 @@ struct Host::Impl {
     CurlHttp http;
     XdgShell shell;
     DetachedStarter starter;
-    EspeakVoice voice;
+    VoiceBeside voice;
     DlSkinLoader skin;
     Platform platform;
     qt::QtWindowSystem ui;

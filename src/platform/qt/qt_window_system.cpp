@@ -147,9 +147,38 @@ public:
     }
 };
 
+// Where a screen reader is told what changed in a window without the focus moving there
+// (announce): a notification that shows itself with the text as its name, and draws
+// nothing. Made at the window's first announcement, and hidden between announcements, so
+// that reviewing the window never meets it.
+class Announcer final : public QWidget {
+public:
+    explicit Announcer(QWidget* window) : QWidget(window) {
+        setObjectName(QStringLiteral("zonvexAnnouncement"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+        hide();
+    }
+    void announce(const QString& text) {
+        hide();
+        setAccessibleName(text);
+        show();  // "showing" is what screen readers present a notification on
+    }
+};
+
+// The marker of the program's own top-level windows, which are frames to screen readers.
+constexpr const char* kWindowMarker = "zonvexWindow";
+
 QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
-    if (className == QLatin1String("QLabel") && object->isWidgetType())
-        if (auto* link = dynamic_cast<Hyperlink*>(static_cast<QWidget*>(object))) return new HyperlinkAccessible(link);
+    if (!object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("QLabel"))
+        if (auto* link = dynamic_cast<Hyperlink*>(widget)) return new HyperlinkAccessible(link);
+    if (className == QLatin1String("QWidget")) {
+        if (widget->isWindow() && widget->property(kWindowMarker).toBool()) return new QAccessibleWidget(widget, QAccessible::Window);
+        if (dynamic_cast<Announcer*>(widget)) return new QAccessibleWidget(widget, QAccessible::Notification);
+    }
     return nullptr;
 }
 
@@ -250,6 +279,7 @@ void QtWindowSystem::build(Window window) {
     top->setFixedSize(l.width - kFrameWidth, l.height - kFrameHeight);
     top->move(l.left, l.top);
     top->setCursor(pointer);
+    top->setProperty(kWindowMarker, true);
     QtOpenWindow& open = opened(window);
     open.widget = top;
     // Within the window system's life only: a window that goes after it (a closed one whose
@@ -327,8 +357,8 @@ void QtWindowSystem::build(Window window) {
         // Screen readers' names: a hyperlink's is its caption, as a button's is.
         if (std::string_view named = AccessibleNameOf(l, c); !named.empty()) w->setAccessibleName(DisplayText(Text(named)));
         else if (c.kind == ControlKind::Hyperlink) w->setAccessibleName(DisplayText(Text(c.caption)));
-        if (std::string_view described = AccessibleDescriptionOf(l, c); !described.empty())
-            w->setAccessibleDescription(DisplayText(Text(described)));
+        if (const Text described = AccessibleDescriptionOf(l, c); !described.empty())
+            w->setAccessibleDescription(DisplayText(described));
         w->setGeometry(c.left, c.top, c.width, c.height);
         if (c.kind == ControlKind::TransparentLabel) FitLabel(static_cast<QLabel*>(w), c.height);
         switch (c.pointer) {
@@ -339,6 +369,11 @@ void QtWindowSystem::build(Window window) {
         }
         open.controls.emplace(name(c), w);
     }
+    // A control named by a label is labelled by it, for screen readers to tell the two apart.
+    for (const ControlLayout& c : l.controls)
+        if (!c.labelledBy.empty())
+            if (auto* label = qobject_cast<QLabel*>(open.controls.at(std::string(c.labelledBy))))
+                label->setBuddy(open.controls.at(std::string(c.name)));
     // The keyboard visits the controls in the layout's order, whatever order they were built in.
     const std::vector<const ControlLayout*> keyboard = KeyboardOrder(l);
     for (size_t i = 1; i < keyboard.size(); ++i)
@@ -404,6 +439,26 @@ void QtWindowSystem::setText(Window window, std::string_view name, const Text& t
     }
     else if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(DisplayText(text));
     else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(DisplayText(text));
+    // What this label describes is described anew (and screen readers are told).
+    const WindowLayout& l = layout(window);
+    for (const ControlLayout& described : l.controls)
+        if (DescribedBy(described, name))
+            if (QWidget* target = control(window, described.name))
+                target->setAccessibleDescription(DisplayText(DescriptionFrom(l, described, [&](std::string_view label) {
+                    return this->text(window, label);
+                })));
+}
+
+void QtWindowSystem::setDescription(Window window, std::string_view name, const Text& text) {
+    RequireControl(layout(window), name);
+    if (QWidget* w = control(window, name)) w->setAccessibleDescription(DisplayText(text));
+}
+
+void QtWindowSystem::announce(Window window, const Text& text) {
+    auto it = open_.find(window);
+    if (it == open_.end()) return;
+    if (!it->second.announcer) it->second.announcer = new Announcer(it->second.widget);
+    static_cast<Announcer*>(it->second.announcer)->announce(DisplayText(text));
 }
 
 void QtWindowSystem::runTimer(QtOpenWindow&, Timer& timer, int ms) { timer.timer->start(ms); }

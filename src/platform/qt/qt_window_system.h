@@ -43,6 +43,7 @@ struct QtOpenWindow {
         int period = 0;
     };
     QWidget* widget = nullptr;
+    QWidget* announcer = nullptr;  // what announce() tells screen readers through
     std::map<std::string, QWidget*, std::less<>> controls;
     std::map<std::string, Timer, std::less<>> timers;
 };
@@ -55,6 +56,8 @@ public:
     void open(Window) override;
     Text text(Window, std::string_view control) const override;
     void setText(Window, std::string_view control, const Text&) override;
+    void setDescription(Window, std::string_view control, const Text&) override;
+    void announce(Window, const Text&) override;
     void message(const Text&) override;
     std::optional<bool> ask(const Text&) override;
     std::optional<Text> browseFolder(const Text& prompt) override;

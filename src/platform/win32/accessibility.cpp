@@ -39,7 +39,7 @@ HRESULT Answer(const std::wstring& text, BSTR* out) {
 // The system's object for the control, with our answers in front.
 class Accessible final : public IAccessible {
 public:
-    Accessible(HWND hwnd, IAccessible* standard, AccessibleAnswers answers)
+    Accessible(HWND hwnd, IAccessible* standard, std::shared_ptr<const AccessibleAnswers> answers)
         : hwnd_(hwnd), standard_(standard), answers_(std::move(answers)) {}
 
     // IUnknown
@@ -76,33 +76,33 @@ public:
 
     // IAccessible: ours where we have an answer.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT id, BSTR* out) override {
-        if (IsSelf(id) && !answers_.name.empty()) return Answer(answers_.name, out);
+        if (IsSelf(id) && !answers_->name.empty()) return Answer(answers_->name, out);
         return standard_->get_accName(id, out);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT id, BSTR* out) override {
-        if (IsSelf(id) && !answers_.description.empty()) return Answer(answers_.description, out);
+        if (IsSelf(id) && !answers_->description.empty()) return Answer(answers_->description, out);
         return standard_->get_accDescription(id, out);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT id, VARIANT* out) override {
-        if (!IsSelf(id) || answers_.role == 0) return standard_->get_accRole(id, out);
+        if (!IsSelf(id) || answers_->role == 0) return standard_->get_accRole(id, out);
         if (!out) return E_INVALIDARG;
         out->vt = VT_I4;
-        out->lVal = answers_.role;
+        out->lVal = answers_->role;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT id, VARIANT* out) override {
         const HRESULT result = standard_->get_accState(id, out);
-        if (SUCCEEDED(result) && IsSelf(id) && answers_.link && out && out->vt == VT_I4)
+        if (SUCCEEDED(result) && IsSelf(id) && answers_->link && out && out->vt == VT_I4)
             out->lVal = (out->lVal & ~STATE_SYSTEM_READONLY) | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_LINKED |
                         (GetFocus() == hwnd_ ? STATE_SYSTEM_FOCUSED : 0);
         return result;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT id, BSTR* out) override {
-        if (IsSelf(id) && answers_.link) return Answer(L"跳转", out);
+        if (IsSelf(id) && answers_->link) return Answer(L"跳转", out);
         return standard_->get_accDefaultAction(id, out);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT id) override {
-        if (!IsSelf(id) || !answers_.link) return standard_->accDoDefaultAction(id);
+        if (!IsSelf(id) || !answers_->link) return standard_->accDoDefaultAction(id);
         return PostMessageW(hwnd_, kPressMessage, 0, 0) ? S_OK : E_FAIL;
     }
 
@@ -135,20 +135,22 @@ private:
     LONG references_ = 1;
     HWND hwnd_;
     IAccessible* standard_;
-    AccessibleAnswers answers_;
+    std::shared_ptr<const AccessibleAnswers> answers_;
 };
 
 }  // namespace
 
-LRESULT AnswerGetObject(HWND control, WPARAM w, LPARAM l, const AccessibleAnswers& answers) {
-    if (static_cast<LONG>(l) != OBJID_CLIENT || !System().usable()) return 0;
+LRESULT AnswerGetObject(HWND control, WPARAM w, LPARAM l, std::shared_ptr<const AccessibleAnswers> answers, LONG object) {
+    if (static_cast<LONG>(l) != object || !answers || !System().usable()) return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(System().createStandard(control, OBJID_CLIENT, kAccessibleId, reinterpret_cast<void**>(&standard))) || !standard)
+    if (FAILED(System().createStandard(control, object, kAccessibleId, reinterpret_cast<void**>(&standard))) || !standard)
         return 0;
-    auto* accessible = new Accessible(control, standard, answers);
+    auto* accessible = new Accessible(control, standard, std::move(answers));
     const LRESULT result = System().resultFromObject(kAccessibleId, w, static_cast<IAccessible*>(accessible));
     accessible->Release();  // the result holds its own reference
     return result > 0 ? result : 0;
 }
+
+void NotifyScreenReaders(DWORD event, HWND control) { NotifyWinEvent(event, control, OBJID_CLIENT, CHILDID_SELF); }
 
 }  // namespace zonvex::win32

@@ -7,6 +7,7 @@
 // few answers put in front; everything else is the system's.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace zonvex::win32 {
@@ -22,8 +23,15 @@ struct AccessibleAnswers {
     bool link = false;         // focusable, linked, and pressed by its default action
 };
 
-// The answer to WM_GETOBJECT for the control's client area, or 0 to leave it to the control
-// (also when the system's accessibility library is missing).
-LRESULT AnswerGetObject(HWND control, WPARAM w, LPARAM l, const AccessibleAnswers& answers);
+// The answer to WM_GETOBJECT for the control's client area (or for `object`, such as a
+// top-level window's OBJID_WINDOW), or 0 to leave it to the control (also when the system's
+// accessibility library is missing). The object answers from `answers` as they are when it
+// is asked, so a screen reader that keeps it hears changes.
+LRESULT AnswerGetObject(HWND control, WPARAM w, LPARAM l, std::shared_ptr<const AccessibleAnswers> answers,
+                        LONG object = OBJID_CLIENT);
+
+// Tells screen readers that the object of the control's client area changed (an
+// EVENT_OBJECT_* or EVENT_SYSTEM_* event).
+void NotifyScreenReaders(DWORD event, HWND control);
 
 }  // namespace zonvex::win32

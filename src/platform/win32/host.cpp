@@ -9,7 +9,9 @@
 #include "platform/windows/files.h"
 #include "platform/windows/processes.h"
 #include "platform/windows/registry.h"
+#include "platform/services_common/voice_beside.h"
 #include "platform/windows/sapi_voice.h"
+#include "platform/windows/screen_reader.h"
 #include "platform/windows/shell_and_starter.h"
 #include "platform/windows/skin_loader.h"
 #include "platform/windows/text_boundary.h"
@@ -56,6 +58,8 @@ struct Host::Impl {
         : registry([this, installationNamed = std::move(installationNamed)](const Text& value) {
               return installationNamed(files, value).has_value();
           }),
+          // SAPI beside the windows, silent while a screen reader runs.
+          voice(std::make_unique<SapiVoice>(), [] { return ScreenReaderRunning(); }),
           platform{files, registry, processes, http, shell, starter, voice, skin, Narrow(PrivateDirectory())},
           ui(layouts, std::move(dispatch)) {}
     // Pages still being read are given up on: the program ends now.
@@ -68,7 +72,7 @@ struct Host::Impl {
     WinHttpReader http;
     ShellOpen shell;
     CreateProcessStarter starter;
-    SapiVoice voice;
+    VoiceBeside voice;
     DllSkinLoader skin;
     Platform platform;
     win32::Win32WindowSystem ui;

@@ -33,6 +33,7 @@ constexpr UINT_PTR kRedeliverTimer = 1;
 constexpr UINT kRedeliverMs = 500;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
 constexpr wchar_t kWindowSystemProperty[] = L"Zonvex.WindowSystem";
+constexpr Subclass kAnnouncerSubclass{L"Zonvex.Announcer", &AnnouncerProcedure};
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
 constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 
@@ -160,6 +161,7 @@ void Win32WindowSystem::build(Window window) {
     if (!top) fatal("无法创建窗口。");
     OpenWindow& open = opened(window);
     open.hwnd = top;
+    open.frame = std::make_shared<AccessibleAnswers>(AccessibleAnswers{Wide(l.title), {}, ROLE_SYSTEM_WINDOW});
 
     int id = kFirstControlId;
     for (const ControlLayout* entry : BuildingOrder(l)) {
@@ -199,8 +201,8 @@ void Win32WindowSystem::build(Window window) {
 // answer for themselves: an edit box or the picture button by the name the layout gives
 // it, a hyperlink (a Static to the system) as a link, and whatever the layout describes by
 // the label that describes it.
-std::optional<AccessibleAnswers> Win32WindowSystem::accessibleAnswersOf(const WindowLayout& l,
-                                                                        const ControlLayout& c) const {
+std::shared_ptr<AccessibleAnswers> Win32WindowSystem::accessibleAnswersOf(const WindowLayout& l,
+                                                                          const ControlLayout& c) const {
     AccessibleAnswers answers;
     answers.name = Wide(AccessibleNameOf(l, c));
     answers.description = Wide(AccessibleDescriptionOf(l, c));
@@ -216,8 +218,40 @@ std::optional<AccessibleAnswers> Win32WindowSystem::accessibleAnswersOf(const Wi
         case ControlKind::TransparentLabel:
         case ControlKind::Timer: break;
     }
-    if (answers.name.empty() && answers.description.empty() && !answers.link) return std::nullopt;
-    return answers;
+    if (answers.name.empty() && answers.description.empty() && !answers.link) return nullptr;
+    return std::make_shared<AccessibleAnswers>(std::move(answers));
+}
+
+void Win32WindowSystem::describe(Control& c, const std::wstring& description) {
+    if (!c.accessible) c.accessible = std::make_shared<AccessibleAnswers>();
+    if (c.accessible->description == description) return;
+    c.accessible->description = description;
+    NotifyScreenReaders(EVENT_OBJECT_DESCRIPTIONCHANGE, c.hwnd);
+}
+
+void Win32WindowSystem::setDescription(Window window, std::string_view name, const Text& text) {
+    RequireControl(layout(window), name);
+    if (Control* c = find(window, name)) describe(*c, Wide(text));
+}
+
+void Win32WindowSystem::announce(Window window, const Text& text) {
+    auto it = open_.find(window);
+    if (it == open_.end()) return;
+    OpenWindow& open = it->second;
+    const std::wstring said = Wide(text);
+    if (!open.announcer) {
+        // Visible, for screen readers pass over what is hidden, and of no size: it draws nothing.
+        open.announcer = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0, open.hwnd,
+                                         nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!open.announcer) return;
+        open.announcement = std::make_shared<AccessibleAnswers>();
+        open.announcement->role = ROLE_SYSTEM_ALERT;
+        SetPropW(open.announcer, kWindowSystemProperty, this);
+        kAnnouncerSubclass.attach(open.announcer);
+    }
+    open.announcement->name = said;
+    SetWindowTextW(open.announcer, said.c_str());
+    NotifyScreenReaders(EVENT_SYSTEM_ALERT, open.announcer);
 }
 
 HWND Win32WindowSystem::firstFocus(Window window) const {
@@ -278,6 +312,12 @@ void Win32WindowSystem::setText(Window window, std::string_view name, const Text
     c->caption = text;
     if (IsLabel(c->layout->kind)) showCaption(*c, layout(window));
     else SetWindowTextW(c->hwnd, Wide(text).c_str());
+    // What this label describes is described anew.
+    const WindowLayout& l = layout(window);
+    for (const ControlLayout& described : l.controls)
+        if (DescribedBy(described, name))
+            if (Control* target = find(window, described.name))
+                describe(*target, Wide(DescriptionFrom(l, described, [&](std::string_view label) { return this->text(window, label); })));
 }
 
 // A label keeps only what its window has room for of its caption: that part alone is
@@ -457,8 +497,25 @@ LRESULT CALLBACK Win32WindowSystem::WorkWindowProc(HWND hwnd, UINT message, WPAR
     return DefWindowProcW(hwnd, message, w, l);
 }
 
+LRESULT CALLBACK AnnouncerProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCDESTROY) {
+        RemovePropW(hwnd, kWindowSystemProperty);
+        return kAnnouncerSubclass.last(hwnd, message, w, l);
+    }
+    if (message == WM_GETOBJECT)
+        if (auto* self = static_cast<Win32WindowSystem*>(GetPropW(hwnd, kWindowSystemProperty)))
+            for (const auto& [window, open] : self->open_)
+                if (open.announcer == hwnd)
+                    if (const LRESULT answer = AnswerGetObject(hwnd, w, l, open.announcement)) return answer;
+    return kAnnouncerSubclass.next(hwnd, message, w, l);
+}
+
 LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
+        case WM_GETOBJECT:
+            if (auto window = windowOf(hwnd))
+                if (const LRESULT answer = AnswerGetObject(hwnd, w, l, open_.at(*window).frame, OBJID_WINDOW)) return answer;
+            break;
         case WM_COMMAND: {
             auto window = windowOf(hwnd);
             if (window && w == IDOK) {  // Enter, from the dialog-style keyboard handling
@@ -557,7 +614,7 @@ LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 LRESULT Win32WindowSystem::controlMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     const Control* c = controlOf(hwnd);
     if (c && message == WM_GETOBJECT && c->accessible)
-        if (const LRESULT answer = AnswerGetObject(hwnd, w, l, *c->accessible)) return answer;
+        if (const LRESULT answer = AnswerGetObject(hwnd, w, l, c->accessible)) return answer;
     return c ? c->behaviour->message(hwnd, message, w, l) : kControlSubclass.next(hwnd, message, w, l);
 }
 

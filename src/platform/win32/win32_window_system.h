@@ -21,6 +21,10 @@
 
 namespace zonvex::win32 {
 
+// The procedure before an announcer's own: it answers screen readers as the alert it was
+// last made.
+LRESULT CALLBACK AnnouncerProcedure(HWND, UINT, WPARAM, LPARAM);
+
 // The window class of the program's own windows.
 inline constexpr wchar_t kWindowClass[] = L"ZonvexWindow";
 
@@ -30,8 +34,9 @@ struct Win32Control {
     HWND hwnd = nullptr;
     Text caption;
     std::unique_ptr<ControlBehaviour> behaviour;
-    // What screen readers are told where the system's own object does not say it.
-    std::optional<AccessibleAnswers> accessible;
+    // What screen readers are told where the system's own object does not say it (nothing:
+    // the system's object alone).
+    std::shared_ptr<AccessibleAnswers> accessible;
 };
 
 // What the Win32 window system made for an open window.
@@ -42,7 +47,14 @@ struct Win32OpenWindow {
         int period = 0;
     };
     HWND hwnd = nullptr;
+    // What screen readers are told of the window itself: a window named by its title, as
+    // Windows says of every top-level window (which Wine leaves unanswered).
+    std::shared_ptr<AccessibleAnswers> frame;
     HWND focus = nullptr;  // the control that had the focus when the window was last left
+    // What announce() tells screen readers through: a child that draws nothing, an alert
+    // named by the text. Made at the window's first announcement.
+    HWND announcer = nullptr;
+    std::shared_ptr<AccessibleAnswers> announcement;
     std::map<std::string, Win32Control, std::less<>> controls;
     std::map<std::string, Timer, std::less<>> timers;
 };
@@ -57,6 +69,8 @@ public:
     void open(Window) override;
     Text text(Window, std::string_view control) const override;
     void setText(Window, std::string_view control, const Text&) override;
+    void setDescription(Window, std::string_view control, const Text&) override;
+    void announce(Window, const Text&) override;
     void message(const Text&) override;
     std::optional<bool> ask(const Text&) override;
     std::optional<Text> browseFolder(const Text& prompt) override;
@@ -105,10 +119,13 @@ private:
     HWND firstFocus(Window) const;
     // The control that had the focus when the window was last left, or its first one.
     HWND focusToRestore(Window) const;
-    std::optional<AccessibleAnswers> accessibleAnswersOf(const WindowLayout&, const ControlLayout&) const;
+    std::shared_ptr<AccessibleAnswers> accessibleAnswersOf(const WindowLayout&, const ControlLayout&) const;
+    // Gives the control the description and tells screen readers.
+    void describe(Control&, const std::wstring& description);
 
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK WorkWindowProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK AnnouncerProcedure(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT windowMessage(HWND, UINT, WPARAM, LPARAM);
     LRESULT controlMessage(HWND, UINT, WPARAM, LPARAM);

@@ -69,8 +69,26 @@ std::string_view AccessibleNameOf(const WindowLayout& layout, const ControlLayou
     return CaptionOf(layout, control.labelledBy);
 }
 
-std::string_view AccessibleDescriptionOf(const WindowLayout& layout, const ControlLayout& control) {
-    return CaptionOf(layout, control.describedBy);
+Text DescriptionFrom(const WindowLayout& layout, const ControlLayout& control,
+                     const std::function<Text(std::string_view label)>& captionOf) {
+    Text description;
+    for (std::string_view label : control.describedBy) {
+        if (label.empty()) continue;
+        if (!layout.control(label)) std::abort();  // a layout naming a label it does not have is a mistake
+        if (!description.empty()) description += "\r\n";
+        description += captionOf(label);
+    }
+    return description;
+}
+
+Text AccessibleDescriptionOf(const WindowLayout& layout, const ControlLayout& control) {
+    return DescriptionFrom(layout, control, [&](std::string_view label) { return Text(CaptionOf(layout, label)); });
+}
+
+bool DescribedBy(const ControlLayout& control, std::string_view label) {
+    for (std::string_view l : control.describedBy)
+        if (!l.empty() && l == label) return true;
+    return false;
 }
 
 }  // namespace zonvex

@@ -3,6 +3,7 @@
 // What every window system reads of the layout tables alike: which layout is a window's,
 // the order a window's controls are built in, and the name a window goes by for tools,
 // tests and reports.
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,13 @@ std::vector<const ControlLayout*> KeyboardOrder(const WindowLayout& layout);
 // What a screen reader calls a control whose caption does not name it: its own accessible
 // name, or the caption of the label that names it. Empty: its caption is its name.
 std::string_view AccessibleNameOf(const WindowLayout& layout, const ControlLayout& control);
-// The caption of the label that describes the control, or nothing.
-std::string_view AccessibleDescriptionOf(const WindowLayout& layout, const ControlLayout& control);
+// What describes the control: the captions of the labels that describe it, as `captionOf`
+// gives them now, one to a line (CR LF between them); empty when no label describes it.
+Text DescriptionFrom(const WindowLayout& layout, const ControlLayout& control,
+                     const std::function<Text(std::string_view label)>& captionOf);
+// The same from the captions the layout gives the labels.
+Text AccessibleDescriptionOf(const WindowLayout& layout, const ControlLayout& control);
+// Whether the label is one that describes the control.
+bool DescribedBy(const ControlLayout& control, std::string_view label);
 
 }  // namespace zonvex

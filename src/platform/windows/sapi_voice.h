@@ -5,8 +5,8 @@
 
 namespace zonvex::windows_platform {
 
-// SAPI's SpVoice, created for each text and released after it; the thread's COM must be
-// set up (the host does it).
+// SAPI's SpVoice, created for each text and released after it, on any thread: one whose
+// COM is not set up (a worker) has it set up for the call.
 class SapiVoice final : public Voice {
 public:
     bool speak(const Text& text) override;

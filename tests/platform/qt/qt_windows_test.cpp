@@ -12,12 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "bulletins/bulletins.h"
+#include "platform/services_common/voice_beside.h"
 #include "platform/window_common/label_text.h"
 #include "platform/window_common/message_box_text.h"
 #include "platform/window_common/window_layouts.h"
 #include "program/controls.h"
 #include "support/qt_helpers.h"
+#include "support/slow_voice.h"
 #include "support/temp_dir.h"
 #include "support/utf8.h"
 
@@ -158,7 +163,9 @@ TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {
             const std::string_view name = AccessibleNameOf(layout, c).empty() ? c.caption : AccessibleNameOf(layout, c);
             EXPECT_EQ(FromQString(a->text(QAccessible::Name)), Text(name)) << c.name;
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c.name;
-            EXPECT_EQ(FromQString(a->text(QAccessible::Description)), Text(AccessibleDescriptionOf(layout, c))) << c.name;
+            EXPECT_EQ(FromQString(a->text(QAccessible::Description).replace(u'\n', QStringLiteral("\r\n"))),
+                      AccessibleDescriptionOf(layout, c))
+                << c.name;
             if (TakesFocus(c.kind)) {
                 EXPECT_TRUE(a->state().focusable) << c.name;
             }
@@ -183,6 +190,69 @@ TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(t.ui.isOpen(Window::Download)) << "pressed from the event loop, not inside the call";
     EXPECT_TRUE(WaitFor([&] { return t.ui.isOpen(Window::Download); }));
+}
+
+// The windows are frames, named by their titles, and a field named by a label is labelled
+// by it (the relation, not a second copy of its text that a review would read twice).
+TEST(QtWindowsTest, WindowsAreFramesAndAFieldIsLabelledByItsPrompt) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    for (const WindowLayout& layout : Layouts()) {
+        ui.open(layout.window);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(ui.widget(layout.window));
+        EXPECT_EQ(window->role(), QAccessible::Window) << layout.title;
+        EXPECT_EQ(FromQString(window->text(QAccessible::Name)), Text(layout.title));
+    }
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Control<QWidget>(ui, Window::Main, main_window::kVersionField));
+    const auto labels = field->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->object(), Control<QLabel>(ui, Window::Main, main_window::kVersionPrompt));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(Control<QWidget>(ui, Window::Start, start_window::kClientDirField))
+                    ->relations(QAccessible::Label)
+                    .isEmpty())
+        << "a field with a name of its own has no label";
+}
+
+// A description follows the labels that describe the control as the program rewrites them,
+// or is what the program sets. (That screen readers are told it changed, Qt's own
+// description events, is seen through AT-SPI: tests/a11y/.)
+TEST(QtWindowsTest, DescriptionsFollowTheirLabelsAndTheProgram) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    auto description = [&](std::string_view control) {
+        return FromQString(QAccessible::queryAccessibleInterface(Control<QWidget>(ui, Window::Main, control))
+                               ->text(QAccessible::Description)
+                               .replace(u'\n', QStringLiteral("\r\n")));
+    };
+    ui.setText(Window::Main, main_window::kZoneLine, "zone");
+    ui.setText(Window::Main, main_window::kVersionLine, "version");
+    EXPECT_EQ(description(main_window::kVersionField),
+              "zone\r\nversion\r\n" + Text(LayoutOf(Window::Main).control(main_window::kVersionHint)->caption));
+    ui.setDescription(Window::Main, main_window::kZone3Button, "推荐：已经停服");
+    EXPECT_EQ(description(main_window::kZone3Button), "推荐：已经停服");
+}
+
+// An announcement is a notification that shows itself to screen readers with the text (the
+// "showing" that they present it on is seen through AT-SPI: tests/a11y/), and draws
+// nothing: the window looks as it did.
+TEST(QtWindowsTest, AnAnnouncementIsANotificationThatDrawsNothing) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    QWidget* top = ui.widget(Window::Main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    const QImage unchanged = top->grab().toImage();
+    for (const Text& text : {Text("第一次"), Text("第二次")}) {
+        ui.announce(Window::Main, text);
+        QAccessibleInterface* notification = nullptr;
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(top);
+        for (int i = 0; i < window->childCount(); ++i)
+            if (window->child(i)->role() == QAccessible::Notification) notification = window->child(i);
+        ASSERT_NE(notification, nullptr);
+        EXPECT_EQ(FromQString(notification->text(QAccessible::Name)), text);
+        EXPECT_FALSE(notification->state().invisible);
+        EXPECT_FALSE(notification->state().focusable);
+    }
+    EXPECT_EQ(top->grab().toImage(), unchanged);
+    ui.announce(Window::Download, "a closed window: nothing");
 }
 
 // A control the window's layout does not have is a mistake in the program: the window system
@@ -358,6 +428,58 @@ TEST(QtWindowsTest, MainWindowAnnouncesThenItsTimerRefreshesTheRecommendations) 
     EXPECT_TRUE(WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone3Recommendation) == "1.0.3"; }));
     EXPECT_EQ(t.ui.text(Window::Main, main_window::kZone1Recommendation), "获取失败") << "a zone the page does not name";
     EXPECT_TRUE(zone3->text().contains(QStringLiteral("1.0.3")));
+}
+
+// The congratulation after a switch with the recommended version takes seconds to speak: the
+// window goes on answering meanwhile, and the success box comes while the voice speaks.
+TEST(QtWindowsTest, ASlowVoiceLeavesTheWindowAnswering) {
+    struct : FakeServices {
+        std::shared_ptr<SlowVoice::Gate> gate = std::make_shared<SlowVoice::Gate>();
+        VoiceBeside beside{std::make_unique<SlowVoice>(gate), [] { return false; }};
+        Platform slow{files, registry, processes, http, shell, starter, beside, skin};
+        qt::QtWindowSystem ui{Layouts(), [this](Window w, std::string_view c, Event e) { Dispatch(program, w, c, e); }};
+        Program program{ui, slow, {kVersionsPage, kBulletinPage}, {}};
+    } t;
+    t.files.addFile("C:\\cf\\crossfire.exe");
+    t.files.addDirectory("C:\\cf\\RUDE\\config");
+    t.http.pages[kVersionsPage] = U8(u8"体验服一：1.0.331.601版本");
+    MessageDismisser dismisser;
+    t.ui.open(Window::Start);
+    t.ui.setText(Window::Start, start_window::kClientDirField, "C:\\cf");
+    ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; }));  // the announcement
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 10);
+    ASSERT_TRUE(WaitFor([&] { return t.ui.text(Window::Main, main_window::kZone1Recommendation) == "1.0.331.601"; }));
+    t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);
+
+    // What the window does while the voice speaks: a timer of its own keeps ticking.
+    int ticks = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] { ++ticks; });
+    answering.start(5);
+    bool speakingAtSuccess = false;
+    dismisser.onMessage = [&](const SeenMessage& m) {
+        if (m.text.startsWith(ToQString("已成功")))
+            speakingAtSuccess = t.gate->waitUntil([](const SlowVoice::Gate& g) { return g.speaking == 1 && g.spoken.empty(); });
+    };
+    // A voice that held the window would hold this test: it is let go after a while, and the
+    // success box then comes after the speech.
+    std::promise<void> clicked;
+    std::thread guard([&, done = clicked.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) t.gate->release();
+    });
+    QTest::mouseClick(Control<QPushButton>(t.ui, Window::Main, main_window::kZone1Button), Qt::LeftButton);
+    clicked.set_value();
+    guard.join();
+    EXPECT_TRUE(speakingAtSuccess) << "the success box came while the voice spoke";
+    const int ticksBefore = ticks;
+    EXPECT_TRUE(WaitFor([&] { return ticks >= ticksBefore + 3; })) << "the window answers while the voice speaks";
+    {
+        std::lock_guard lock(t.gate->mutex);
+        EXPECT_TRUE(t.gate->spoken.empty()) << "still speaking";
+    }
+    t.gate->release();
+    ASSERT_TRUE(t.gate->waitUntil([](const SlowVoice::Gate& g) { return g.spoken.size() == 1; }));
+    EXPECT_EQ(t.gate->spoken, std::vector<Text>{"恭喜您已经成功转换到体验服一区"});
 }
 
 // Closing the first or the main window with its close box leaves the program running

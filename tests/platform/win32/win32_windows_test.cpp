@@ -503,6 +503,82 @@ TEST(Win32WindowsTest, ScreenReadersHearEveryControlsNameInTabOrder) {
     CoUninitialize();
 }
 
+// What screen readers are told as the window changes: the events raised in this process,
+// with the object each names, as an in-process hook of a screen reader meets them.
+struct SeenWinEvent {
+    DWORD event;
+    HWND hwnd;
+    LONG role;
+    std::wstring name, description;
+};
+std::vector<SeenWinEvent>* seenWinEvents = nullptr;
+const IID kAccessibleId = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+void CALLBACK RecordWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+    if (!seenWinEvents || object != OBJID_CLIENT) return;
+    IAccessible* a = nullptr;
+    VARIANT id{};
+    if (FAILED(AccessibleObjectFromEvent(hwnd, object, child, &a, &id)) || !a) return;
+    seenWinEvents->push_back({event, hwnd, RoleOf(a), Said(a, &IAccessible::get_accName), Said(a, &IAccessible::get_accDescription)});
+    a->Release();
+}
+
+// The windows are windows to screen readers, named by their titles; each control's
+// description follows the labels that describe it and what the program sets, and a screen
+// reader is told when it changes; an announcement is an alert named by its text.
+TEST(Win32WindowsTest, ScreenReadersHearWhatChangesInTheWindow) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    std::vector<SeenWinEvent> seen;
+    seenWinEvents = &seen;
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &RecordWinEvent, GetCurrentProcessId(), 0,
+                                         WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    Recorder t;
+    for (const WindowLayout& layout : Layouts()) {
+        t.ui.open(layout.window);
+        IAccessible* window = nullptr;
+        AccessibleObjectFromWindow(t.ui.window(layout.window), OBJID_WINDOW, kAccessibleId, reinterpret_cast<void**>(&window));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(RoleOf(window), ROLE_SYSTEM_WINDOW) << layout.title;
+        EXPECT_EQ(Said(window, &IAccessible::get_accName), Wide(layout.title));
+        window->Release();
+    }
+    auto described = [&](HWND hwnd) {
+        return std::find_if(seen.begin(), seen.end(), [&](const SeenWinEvent& e) {
+            return e.event == EVENT_OBJECT_DESCRIPTIONCHANGE && e.hwnd == hwnd;
+        });
+    };
+    HWND field = t.ui.control(Window::Main, main_window::kVersionField);
+    t.ui.setText(Window::Main, main_window::kZoneLine, "zone");
+    t.ui.setText(Window::Main, main_window::kVersionLine, "version");
+    ASSERT_TRUE(PumpUntil([&] { return described(field) != seen.end(); }));
+    const std::wstring hint = Wide(LayoutOf(Window::Main).control(main_window::kVersionHint)->caption);
+    EXPECT_EQ(seen.back().description, L"zone\r\nversion\r\n" + hint);
+    HWND zone3 = t.ui.control(Window::Main, main_window::kZone3Button);
+    t.ui.setDescription(Window::Main, main_window::kZone3Button, "推荐：已经停服");
+    ASSERT_TRUE(PumpUntil([&] { return described(zone3) != seen.end(); }));
+    EXPECT_EQ(described(zone3)->description, L"推荐：已经停服");
+    EXPECT_EQ(described(zone3)->name, L"转换到体验服三区") << "the button keeps its name";
+
+    for (const wchar_t* text : {L"第一次", L"第二次"}) {
+        seen.clear();
+        t.ui.announce(Window::Main, windows_platform::Narrow(text));
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::any_of(seen.begin(), seen.end(), [](const SeenWinEvent& e) { return e.event == EVENT_SYSTEM_ALERT; });
+        })) << "an alert is raised";
+        const auto alert = std::find_if(seen.begin(), seen.end(), [](const SeenWinEvent& e) { return e.event == EVENT_SYSTEM_ALERT; });
+        EXPECT_EQ(alert->role, ROLE_SYSTEM_ALERT);
+        EXPECT_EQ(alert->name, text);
+        EXPECT_EQ(GetParent(alert->hwnd), t.ui.window(Window::Main));
+        RECT r;
+        GetClientRect(alert->hwnd, &r);
+        EXPECT_TRUE(IsRectEmpty(&r)) << "it draws nothing";
+    }
+    UnhookWinEvent(hook);
+    seenWinEvents = nullptr;
+    CoUninitialize();
+}
+
 TEST(Win32WindowsTest, MessageBoxHasTheTitleTheTextAndOnlyOk) {
     Recorder t;
     t.ui.open(Window::Start);
