@@ -3,6 +3,7 @@
 // In-memory platform services for handler tests, and a program wired to them.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -186,7 +187,11 @@ public:
 class FakeHttp final : public Http {
 public:
     HttpAnswer read(const std::string& url) override {
-        requests.push_back(url);
+        {
+            // Real workers read both pages at once in the window tests.
+            std::lock_guard hold(requestsLock);
+            requests.push_back(url);
+        }
         if (through) return through->read(url);
         if (auto failed = failures.find(url); failed != failures.end())
             return {{}, failed->second, failed->second == ReadFailure::HttpError ? 404 : 0};
@@ -195,7 +200,8 @@ public:
     }
     std::map<std::string, std::string> pages;     // an address not here reads as the empty page
     std::map<std::string, ReadFailure> failures;  // addresses whose reads fail, and how (an error status is 404)
-    std::vector<std::string> requests;
+    std::vector<std::string> requests;  // read it once the reads are over
+    std::mutex requestsLock;
     Http* through = nullptr;  // a real reader to pass every request on to
 };
 

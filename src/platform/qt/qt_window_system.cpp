@@ -252,7 +252,10 @@ QtWindowSystem::QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher
 QtWindowSystem::~QtWindowSystem() {
     endWork();
     for (auto& [window, open] : open_) {
-        QObject::disconnect(open.widget, &QObject::destroyed, nullptr, nullptr);
+        // Only our own connection: Qt's accessibility cache listens for the same signal and
+        // must still drop the widget's interface, or a later widget at the same address
+        // would be handed a dead one.
+        QObject::disconnect(open.widget, &QObject::destroyed, wakeTarget_.get(), nullptr);
         delete open.widget;
     }
 }
