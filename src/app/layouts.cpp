@@ -91,7 +91,8 @@ constexpr ControlLayout kDownloadControls[] = {
 constexpr std::array kLayouts = {
     WindowLayout{Window::Start, "【Vorlan】Zonvex - 请选择您的客户端地址", 50, 50, 475, 207, kStartControls},
     WindowLayout{Window::Main, "【Vorlan】Zonvex", 50, 50, 483, 341, kMainControls},
-    WindowLayout{Window::Download, "【Vorlan】穿越火线体验服客户端完整版下载地址", 50, 50, 340, 300, kDownloadControls},
+    // The download window is closed with Esc, as a dialog is; the other two are main windows.
+    WindowLayout{Window::Download, "【Vorlan】穿越火线体验服客户端完整版下载地址", 50, 50, 340, 300, kDownloadControls, true},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QTranslator>
 
@@ -369,6 +370,9 @@ void QtWindowSystem::build(Window window) {
         }
         open.controls.emplace(name(c), w);
     }
+    if (l.escapeCloses)
+        QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), top), &QShortcut::activated,
+                         [this, window] { close(window); });
     // A control named by a label is labelled by it, for screen readers to tell the two apart.
     for (const ControlLayout& c : l.controls)
         if (!c.labelledBy.empty())

@@ -511,7 +511,10 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
                 activateFocused(*window);
                 return 0;
             }
-            if (w == IDCANCEL) return 0;  // Esc closes nothing
+            if (w == IDCANCEL) {  // Esc, from the dialog-style keyboard handling
+                if (window && layout(*window).escapeCloses) close(*window);
+                return 0;
+            }
             const Control* c = controlOf(reinterpret_cast<HWND>(l));
             if (!c || !window) break;
             const WORD code = HIWORD(w);

@@ -125,6 +125,26 @@ TEST(QtWindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
     }
 }
 
+// Esc closes the download window from any of its controls, as it closes a dialog; the first
+// and the main window keep their own close.
+TEST(QtWindowsTest, EscClosesTheDownloadWindowAlone) {
+    for (const WindowLayout& layout : Layouts()) {
+        SCOPED_TRACE(qt::WindowObjectName(layout.window).toStdString());
+        qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+        ui.open(layout.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ui.widget(layout.window)));
+        auto* last = Control<QWidget>(ui, layout.window, KeyboardOrder(layout).back()->name);
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Escape);
+        if (layout.window == Window::Download) {
+            EXPECT_FALSE(ui.isOpen(layout.window));
+            EXPECT_TRUE(WaitFor([&] { return ui.widget(layout.window) == nullptr; }));
+        } else {
+            EXPECT_TRUE(ui.isOpen(layout.window));
+        }
+    }
+}
+
 // After a message box the player's window is active again with the focus where it was, so
 // the keyboard goes on there.
 TEST(QtWindowsTest, TheFocusComesBackAfterAMessageBox) {

@@ -366,6 +366,26 @@ TEST(Win32WindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
     }
 }
 
+// Esc closes the download window from any of its controls, as it closes a dialog; the first
+// and the main window keep their own close.
+TEST(Win32WindowsTest, EscClosesTheDownloadWindowAlone) {
+    for (const WindowLayout& layout : Layouts()) {
+        SCOPED_TRACE(std::string(WindowName(layout.window)));
+        Recorder t;
+        t.ui.open(layout.window);
+        HWND top = t.ui.window(layout.window);
+        SetFocus(t.ui.control(layout.window, KeyboardOrder(layout).back()->name));
+        Press(t.ui, VK_ESCAPE);
+        if (layout.window == Window::Download) {
+            EXPECT_FALSE(t.ui.isOpen(layout.window));
+            bool quit = false;  // the last window gone ends the loop
+            EXPECT_TRUE(PumpUntil([&] { return !IsWindow(top); }, 3000, &quit));
+        } else {
+            EXPECT_TRUE(t.ui.isOpen(layout.window));
+        }
+    }
+}
+
 // After a message box the player's window has the focus back where it was (not on its
 // frame, where keys would reach no control), and Enter goes on pressing there.
 TEST(Win32WindowsTest, TheFocusComesBackAfterAMessageBox) {
