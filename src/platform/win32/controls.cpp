@@ -116,7 +116,7 @@ void EditBox::paintMargins(HWND hwnd) {
     ReleaseDC(hwnd, dc);
 }
 
-void Label::show(HWND hwnd, std::wstring shown, int width, int height) {
+void Label::show(HWND hwnd, std::wstring shown, int width, int height, int tallest) {
     shown_ = std::move(shown);
     SetWindowTextW(hwnd, shown_.c_str());
     HDC dc = GetDC(hwnd);
@@ -124,7 +124,7 @@ void Label::show(HWND hwnd, std::wstring shown, int width, int height) {
     const int lines = static_cast<int>(LabelLines(dc, shown_, width).size());
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    height = std::max(height, lines * linePitch_);
+    height = std::clamp(lines * linePitch_, height, std::max(height, tallest));
     RECT r;
     GetClientRect(hwnd, &r);
     if (r.bottom != height) SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

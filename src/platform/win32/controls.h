@@ -57,8 +57,8 @@ public:
     Label(HFONT font, int linePitch) : font_(font), linePitch_(linePitch) {}
     // Shows `shown` (what the label keeps of its caption), which becomes its window text
     // (what a screen reader reads); the label grows downwards from width x height device
-    // pixels when its lines need more room.
-    void show(HWND, std::wstring shown, int width, int height);
+    // pixels when its lines need more room, up to `tallest`.
+    void show(HWND, std::wstring shown, int width, int height, int tallest);
     LRESULT message(HWND, UINT, WPARAM, LPARAM) override;
 
 private:

@@ -88,7 +88,9 @@ Win32WindowSystem::Win32WindowSystem(std::span<const WindowLayout> layouts, Disp
     ReleaseDC(nullptr, screen);
     lineHeight_ = metrics.tmHeight + scale(2);
     pointer_ = CreatePointer();
-    picture_ = CreatePictureBitmap(GroupJoinPicture());
+    // The picture button's picture at its size on this display.
+    pictureSize_ = {scale(GroupJoinPicture().width), scale(GroupJoinPicture().height)};
+    picture_ = CreatePictureBitmap(GroupJoinPicture(pictureSize_.cx, pictureSize_.cy).view());
 }
 
 Win32WindowSystem::~Win32WindowSystem() {
@@ -326,7 +328,7 @@ void Win32WindowSystem::showCaption(Control& c, const WindowLayout& window) {
     const std::wstring whole = Wide(c.caption);
     static_cast<Label&>(*c.behaviour)
         .show(c.hwnd, whole.substr(0, VisibleLength(std::wstring_view(whole), c.layout->width, window.height)),
-              scale(c.layout->width), scale(c.layout->height));
+              scale(c.layout->width), scale(c.layout->height), scale(TallestHeight(window, *c.layout)));
 }
 
 std::unique_ptr<ControlBehaviour> Win32WindowSystem::behaviourOf(Window window, const ControlLayout& c) {
@@ -338,10 +340,7 @@ std::unique_ptr<ControlBehaviour> Win32WindowSystem::behaviourOf(Window window, 
             return std::make_unique<Hyperlink>(linkFont_, scale(kLabelLinePitch), [this, window, name = c.name] {
                 dispatch(window, name, Event::Pressed);
             });
-        case ControlKind::PictureButton: {
-            const Picture picture = GroupJoinPicture();
-            return std::make_unique<PictureButton>(picture_, picture.width, picture.height);
-        }
+        case ControlKind::PictureButton: return std::make_unique<PictureButton>(picture_, pictureSize_.cx, pictureSize_.cy);
         case ControlKind::Button:
         case ControlKind::Timer: break;
     }

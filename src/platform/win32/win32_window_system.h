@@ -140,6 +140,7 @@ private:
     HFONT font_ = nullptr, linkFont_ = nullptr;
     HCURSOR pointer_ = nullptr;
     HBITMAP picture_ = nullptr;  // the picture button's, premultiplied
+    SIZE pictureSize_{};
     // A message-only window that finished background work is posted to: message boxes'
     // own loops dispatch it too, which a message to the thread alone would not get.
     HWND workWindow_ = nullptr;

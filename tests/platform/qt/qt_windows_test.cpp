@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/services_common/voice_beside.h"
+#include "platform/window_common/label_text.h"
 #include "platform/window_common/message_box_text.h"
 #include "platform/window_common/window_layouts.h"
 #include "program/controls.h"
@@ -65,6 +66,26 @@ TEST(QtWindowsTest, EveryWindowIsBuiltFromItsTable) {
     EXPECT_EQ(rows->text().count(QStringLiteral("<br>")), 6) << "seven lines";
     EXPECT_EQ(Control<QPushButton>(t.ui, Window::Main, main_window::kLiveButton)->text(), ToQString("还原到正式服"));
     EXPECT_EQ(Control<QGroupBox>(t.ui, Window::Download, download_window::kZone3Group)->title(), ToQString("体验服三区"));
+}
+
+// Each recommendation stands on the line of its caption, and inside the group's frame
+// however long what the page gave: what does not fit there is cut, never drawn over the frame.
+TEST(QtWindowsTest, TheRecommendationsStandBesideTheirCaptionsInsideTheirGroup) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    const ControlLayout& group = *LayoutOf(Window::Main).control(main_window::kRecommendationGroup);
+    auto* captions = Control<QLabel>(ui, Window::Main, main_window::kRecommendationCaptions);
+    const std::string_view values[] = {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
+                                       main_window::kZone3Recommendation, main_window::kLiveRecommendation};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto* value = Control<QLabel>(ui, Window::Main, values[i]);
+        EXPECT_EQ(value->y(), captions->y() + 2 * i * kLabelLinePitch) << "on caption line " << 2 * i;
+        for (const Text& caption : {Text("1.0.331.601"), Text(200, '9'), Text("获取失败获取失败获取失败获取失败获取失败获取失败")}) {
+            ui.setText(Window::Main, values[i], caption);
+            EXPECT_LE(value->geometry().bottom() + 1, group.height - kGroupFrame) << caption;
+        }
+    }
 }
 
 struct SeenEvent {

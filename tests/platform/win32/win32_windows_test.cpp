@@ -15,6 +15,7 @@
 
 #include "app/layouts.h"
 #include "platform/window_common/control_look.h"
+#include "platform/window_common/label_text.h"
 #include "platform/window_common/window_layouts.h"
 #include "platform/win32_drawing/subclass.h"
 #include "platform/win32/win32_window_system.h"
@@ -53,6 +54,26 @@ RECT PlaceInParent(HWND hwnd) {
     GetWindowRect(hwnd, &r);
     MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
     return r;
+}
+
+// Each recommendation stands on the line of its caption, and inside the group's frame
+// however long what the page gave: what does not fit there is cut, never drawn over the frame.
+TEST(Win32WindowsTest, TheRecommendationsStandBesideTheirCaptionsInsideTheirGroup) {
+    Recorder t;
+    t.ui.open(Window::Main);
+    const ControlLayout& group = *LayoutOf(Window::Main).control(main_window::kRecommendationGroup);
+    const RECT captions = PlaceInParent(t.ui.control(Window::Main, main_window::kRecommendationCaptions));
+    const std::string_view values[] = {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
+                                       main_window::kZone3Recommendation, main_window::kLiveRecommendation};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        HWND value = t.ui.control(Window::Main, values[i]);
+        EXPECT_EQ(PlaceInParent(value).top, captions.top + t.ui.scale(2 * i * kLabelLinePitch)) << "on caption line " << 2 * i;
+        for (const Text& caption : {Text("1.0.331.601"), Text(200, '9'), Text("获取失败获取失败获取失败获取失败获取失败获取失败")}) {
+            t.ui.setText(Window::Main, values[i], caption);
+            EXPECT_LE(PlaceInParent(value).bottom, t.ui.scale(group.height - kGroupFrame)) << caption;
+        }
+    }
 }
 
 // The pointer a control shows, as the system asks for it when the mouse moves over it.
