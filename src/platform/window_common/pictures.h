@@ -21,8 +21,10 @@ struct OwnedPicture {
 // The custom 32 x 32 colour mouse pointer; its hot spot is at this pixel.
 inline constexpr int kPointerHotSpotX = 1, kPointerHotSpotY = 1;
 Picture PointerPicture();
-// The 90 x 22 picture of the button that opens the chat group's join page.
+// The 90 x 22 picture of the button that opens the chat group's join page; its corners are
+// rounded this many pixels.
 Picture GroupJoinPicture();
+inline constexpr int kGroupJoinPictureRadius = 5;
 // The same picture `width` x `height` pixels, as a scaled display shows the button: at most
 // 90 x 22 from that picture, anything larger from the one drawn twice as large, made
 // smaller (or taken as it is, at 180 x 44), so it stays sharp at every scale.
