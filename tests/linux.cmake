@@ -50,8 +50,7 @@ set_tests_properties(end_to_end_switch_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK
 # The same program driven with the keyboard alone, on the same port.
 add_test(NAME end_to_end_keyboard_test
   COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/keyboard_test.sh linux
-          $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> $<TARGET_FILE:zonvex_close_window>
-          ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
+          $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
 set_tests_properties(end_to_end_keyboard_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
   ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8")
 

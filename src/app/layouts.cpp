@@ -44,19 +44,22 @@ constexpr ControlLayout kMainControls[] = {
     {M::kZoneLine, K::TransparentLabel, kDetecting, 8, 8, 456, 16},
     {M::kVersionLine, K::TransparentLabel, kDetecting, 8, 32, 456, 16},
     {M::kRefreshTimer, K::Timer, "", 8, 48, 32, 32, {}, P::Default},
-    {M::kVersionPrompt, K::TransparentLabel, "请填写完整版本号：", 8, 64, 104, 32},
+    // The prompt on one line, level with the field's text, which stands in the middle of its box.
+    {M::kVersionPrompt, K::TransparentLabel, "请填写完整版本号：", 8, 72, 112, 16},
     // The version field, where the window's focus starts, is described by the two lines of
     // what the installation is set to as well as by the hint: a screen reader's user hears
     // them first.
-    {M::kVersionField, K::EditBox, "", 112, 64, 152, 32, {}, P::Default, {}, {}, M::kVersionPrompt,
+    {M::kVersionField, K::EditBox, "", 120, 64, 144, 32, {}, P::Default, {}, {}, M::kVersionPrompt,
      {M::kZoneLine, M::kVersionLine, M::kVersionHint}},
     {M::kVersionHint, K::TransparentLabel, "请填写要转换的版本号，不会填写请直接点转换，将自动填写", 280, 56, 192, 32, {}, P::Default},
     {M::kRecommendationGroup, K::GroupBox, "推荐填写", 280, 88, 192, 120},
     {M::kRecommendationCaptions, K::TransparentLabel, "体验服一区：\r\n\r\n体验服二区：\r\n\r\n体验服三区：\r\n\r\n      正服：", 8, 24, 72, 88, M::kRecommendationGroup},
-    {M::kZone1Recommendation, K::TransparentLabel, kFetching, 80, 16, 96, 32, M::kRecommendationGroup},
-    {M::kZone2Recommendation, K::TransparentLabel, kFetching, 80, 40, 96, 32, M::kRecommendationGroup},
-    {M::kZone3Recommendation, K::TransparentLabel, kFetching, 80, 64, 96, 32, M::kRecommendationGroup},
-    {M::kLiveRecommendation, K::TransparentLabel, kFetching, 80, 88, 96, 32, M::kRecommendationGroup},
+    // Each value on the line of its caption (every other line of the captions, which stand
+    // kLabelLinePitch apart), inside the group's frame.
+    {M::kZone1Recommendation, K::TransparentLabel, kFetching, 80, 24, 96, 16, M::kRecommendationGroup},
+    {M::kZone2Recommendation, K::TransparentLabel, kFetching, 80, 48, 96, 16, M::kRecommendationGroup},
+    {M::kZone3Recommendation, K::TransparentLabel, kFetching, 80, 72, 96, 16, M::kRecommendationGroup},
+    {M::kLiveRecommendation, K::TransparentLabel, kFetching, 80, 96, 96, 16, M::kRecommendationGroup},
     {M::kZone1Button, K::Button, "转换到体验服一区", 8, 112, 104, 40},
     {M::kZone2Button, K::Button, "转换到体验服二区", 160, 112, 104, 40},
     {M::kZone3Button, K::Button, "转换到体验服三区", 8, 168, 104, 40},
@@ -91,7 +94,8 @@ constexpr ControlLayout kDownloadControls[] = {
 constexpr std::array kLayouts = {
     WindowLayout{Window::Start, "【Vorlan】Zonvex - 请选择您的客户端地址", 50, 50, 475, 207, kStartControls},
     WindowLayout{Window::Main, "【Vorlan】Zonvex", 50, 50, 483, 341, kMainControls},
-    WindowLayout{Window::Download, "【Vorlan】穿越火线体验服客户端完整版下载地址", 50, 50, 340, 300, kDownloadControls},
+    // The download window is closed with Esc, as a dialog is; the other two are main windows.
+    WindowLayout{Window::Download, "【Vorlan】穿越火线体验服客户端完整版下载地址", 50, 50, 340, 300, kDownloadControls, true},
 };
 
 }  // namespace

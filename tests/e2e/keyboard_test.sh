@@ -2,19 +2,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end with the keyboard alone: the real program on an X display (run under
 # xvfb-run), a sample installation, the sample pages on 127.0.0.1. Only keys move the focus
-# and press; message boxes are closed with Enter or Esc.
-#   keyboard_test.sh linux ZONVEX_LOCAL WRITE_PROFILE_TOOL CLOSE_WINDOW_TOOL SOURCE_ROOT PORT
-#   keyboard_test.sh windows ZONVEX_EXE WRITE_PROFILE_TOOL CLOSE_WINDOW_TOOL SOURCE_ROOT PORT QQLOGIN_EXE
+# and press; message boxes and the download window are closed with Enter or Esc.
+#   keyboard_test.sh linux ZONVEX_LOCAL WRITE_PROFILE_TOOL SOURCE_ROOT PORT
+#   keyboard_test.sh windows ZONVEX_EXE WRITE_PROFILE_TOOL SOURCE_ROOT PORT QQLOGIN_EXE
 # With KEYBOARD_TEST_SHOTS set to a folder, the screen is saved there (main.png) once Tab and
 # Enter have been pressed in MainWindow, to look at the focus mark.
 set -euo pipefail
 system="$1"
 zonvex="$2"
 write_profile="$3"
-close_window="$4"
-root="$5"
-port="$6"
-qqlogin="${7:-}"
+root="$4"
+port="$5"
+qqlogin="${6:-}"
 source "$root/scripts/lib/sample.sh"
 source "$root/scripts/lib/x-driver.sh"
 source "$root/tests/e2e/checks.sh"
@@ -65,18 +64,21 @@ sleep 1
 # to 我不想转换了…, which Enter follows.
 keys "$start_title" shift+Tab Return
 window_named "$download_title" >/dev/null || fail "Shift+Tab and Enter from the folder field did not open the download window"
-"$close_window" "$(window_named "$download_title")"
-gone "$download_title" || fail "the download window did not close"
+# Esc closes the download window, as it closes a dialog.
+keys "$download_title" Escape
+gone "$download_title" || fail "Esc did not close the download window"
 
-# Tab from the folder field: 请选择CF安装目录, then the first 搜索CF客户端地址, which Enter
-# follows: the registry lookup finds the installation and MainWindow opens.
-keys "$start_title" Tab Tab Tab Return
+# Esc leaves StartWindow open (the keys after it go there). Tab from the folder field:
+# 请选择CF安装目录, then the first 搜索CF客户端地址, which Enter follows: the registry
+# lookup finds the installation and MainWindow opens.
+keys "$start_title" Escape Tab Tab Tab Return
 dismiss || fail "no announcement when MainWindow opened"
 window_named "$main_title" >/dev/null || fail "MainWindow did not open"
 sleep 5                            # the first tick brings the recommendations
-# MainWindow has the version field focused; Tab reaches 转换到体验服一区 and Enter switches
-# with the recommended version (the field is empty). One box closes with Esc.
-keys "$main_title" Tab Return
+# MainWindow has the version field focused; Esc leaves the window open, Tab reaches
+# 转换到体验服一区 and Enter switches with the recommended version (the field is empty). One
+# box closes with Esc.
+keys "$main_title" Escape Tab Return
 [ -z "${KEYBOARD_TEST_SHOTS:-}" ] || screen "$KEYBOARD_TEST_SHOTS/main.png"
 box="$(timeout 20 xdotool search --sync --onlyvisible --name '^信息：$' | head -1 || true)"
 [ -n "$box" ] || fail "no auto-fill message"
@@ -102,5 +104,9 @@ if [ "$system" = linux ]; then
   for _ in $(seq 20); do [ -s "$work/opened.txt" ] && break; sleep 0.2; done
   grep -q 'downloads/zone2-full.html$' "$work/opened.txt" 2>/dev/null || fail "Space did not follow 二区's 普通下载"
 fi
+# With Tab, Enter, Space and Esc alone the player leaves the download window.
+keys "$download_title" Escape
+gone "$download_title" || fail "Esc did not close the download window opened from MainWindow"
+window_named "$main_title" >/dev/null || fail "MainWindow went with the download window"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
-echo "PASS: $system: the folder field, the links and the buttons reached and pressed with the keyboard alone"
+echo "PASS: $system: the folder field, the links and the buttons reached and pressed with the keyboard alone, Esc closing the download window"

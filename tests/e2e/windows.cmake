@@ -36,8 +36,7 @@ set_tests_properties(windows_end_to_end_fresh_state_test PROPERTIES TIMEOUT 300 
 add_test(NAME windows_end_to_end_keyboard_test
   COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/keyboard_test.sh windows
           $<TARGET_FILE:zonvex_local> ${ZONVEX_HOST_BUILD}/tests/zonvex_write_profile
-          ${ZONVEX_HOST_BUILD}/tests/zonvex_close_window ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT}
-          $<TARGET_FILE:zonvex_sample_launcher>)
+          ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_sample_launcher>)
 set_tests_properties(windows_end_to_end_keyboard_test PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
   RESOURCE_LOCK zonvex_local_pages_port)
 # The program as shipped, reading its pages by host name, under a name server that never

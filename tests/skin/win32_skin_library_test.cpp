@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/layouts.h"
@@ -208,6 +209,97 @@ TEST(Win32SkinLibraryTest, SkinsAttachAndDrawEveryWindowAndDamagedOnesChangeNoth
     const Painted kept = Look(ui, Window::Main, main_window::kVersionsPageLink, main_window::kZone1Button);
     EXPECT_EQ(kept.pixel, later.pixel);
     EXPECT_EQ(kept.labelText, later.labelText);
+}
+
+// A control as it is drawn now, asked through WM_PRINTCLIENT (a link) or its window's
+// WM_DRAWITEM (the picture button), into a bitmap of its size: its pixels, row by row.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+Drawn Draw(HWND control, bool ownerDrawn) {
+    RECT r;
+    GetClientRect(control, &r);
+    Drawn d{r.right, r.bottom, {}};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, d.width, -d.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    if (ownerDrawn) {
+        DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(control)), 0, ODA_DRAWENTIRE,
+                            GetFocus() == control ? static_cast<UINT>(ODS_FOCUS) : 0u, control, dc, r, 0};
+        SendMessageW(GetParent(control), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    } else {
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    }
+    GdiFlush();
+    for (int i = 0; i < d.width * d.height; ++i) {
+        const auto* p = static_cast<const BYTE*>(bits) + i * 4;
+        d.pixels.push_back(RGB(p[2], p[1], p[0]));
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return d;
+}
+
+// How many pixels from the left edge, half-way down, are the colour.
+int WidthFromTheLeft(const Drawn& d, COLORREF colour) {
+    int x = 0;
+    while (x < d.width && d.at(x, d.height / 2) == colour) ++x;
+    return x;
+}
+
+// One focus mark in every window, whether the window system subclassed its controls before
+// the skin did (the first StartWindow, open when the skin is attached) or after (every window
+// opened later): the skin's, two pixels wide at 96 DPI and four at 192. The picture button
+// keeps its look: the mark follows its rounded outline, its corners and middle as drawn.
+// On a thread of its own, where the skin has not been attached yet.
+TEST(Win32SkinLibraryTest, OneFocusMarkInEveryWindowScaledWithTheDpi) {
+    ASSERT_NE(BuiltLibrary(), nullptr);
+    const std::vector<unsigned char> good = Skin(kStartWindowSkin);
+    auto content = skin::Unpack(good);
+    ASSERT_TRUE(content);
+    auto parsed = skin::Parse(*content);
+    ASSERT_TRUE(parsed);
+    const COLORREF accent = ToColor(parsed->accent);
+    std::thread([&] {
+        win32::Win32WindowSystem ui(Layouts(), [](Window, std::string_view, Event) {});
+        ui.open(Window::Start);  // before the skin
+        ASSERT_EQ(AttachBytes(good), 1);
+        ui.open(Window::Download);  // after it
+        ui.open(Window::Main);
+        auto focused = [&](Window w, std::string_view name, bool ownerDrawn = false) {
+            HWND control = ui.control(w, name);
+            SetActiveWindow(ui.window(w));
+            SetFocus(control);
+            EXPECT_EQ(GetFocus(), control) << name;
+            return Draw(control, ownerDrawn);
+        };
+        EXPECT_EQ(WidthFromTheLeft(focused(Window::Start, start_window::kDownloadLink), accent), 2) << "the first window";
+        EXPECT_EQ(WidthFromTheLeft(focused(Window::Download, download_window::kZone1FullClientLink), accent), 2)
+            << "a window opened after the skin";
+
+        HWND picture = ui.control(Window::Main, main_window::kGroupJoinButton);
+        SetFocus(ui.control(Window::Main, main_window::kVersionField));
+        const Drawn plain = Draw(picture, true);
+        const Drawn marked = focused(Window::Main, main_window::kGroupJoinButton, true);
+        EXPECT_EQ(WidthFromTheLeft(marked, accent), 2) << "the picture button is marked";
+        EXPECT_EQ(marked.at(0, 0), plain.at(0, 0)) << "its rounded corner stays";
+        EXPECT_EQ(marked.at(marked.width / 2, marked.height / 2), plain.at(plain.width / 2, plain.height / 2))
+            << "its picture stays";
+
+        // The download window moved to a display at 200 %.
+        RECT place;
+        GetWindowRect(ui.window(Window::Download), &place);
+        const RECT suggested{place.left, place.top, place.left + 680, place.top + 600};
+        SendMessageW(ui.window(Window::Download), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(WidthFromTheLeft(focused(Window::Download, download_window::kZone1FullClientLink), accent), 4);
+        EXPECT_EQ(WidthFromTheLeft(focused(Window::Start, start_window::kDownloadLink), accent), 2) << "the others stay";
+    }).join();
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ struct WindowLayout {
     std::string_view title;
     int left, top, width, height;  // outer rectangle, frame included
     std::span<const ControlLayout> controls;
+    // Esc closes the window, as it closes a dialog; a main window keeps its own close.
+    bool escapeCloses = false;
 
     const ControlLayout* control(std::string_view name) const {
         for (const auto& c : controls)

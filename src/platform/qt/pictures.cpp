@@ -18,6 +18,14 @@ QPixmap ToPixmap(const Picture& picture) {
 
 QCursor CustomPointer() { return QCursor(ToPixmap(PointerPicture()), kPointerHotSpotX, kPointerHotSpotY); }
 
-QPixmap GroupJoinPicture() { return ToPixmap(zonvex::GroupJoinPicture()); }
+QIcon GroupJoinPicture() {
+    QIcon icon(ToPixmap(zonvex::GroupJoinPicture()));
+    // Drawn twice as large for scaled displays: Qt takes it from 150 % on (made smaller there).
+    const OwnedPicture twice = zonvex::GroupJoinPicture(180, 44);
+    QPixmap sharp = ToPixmap(twice.view());
+    sharp.setDevicePixelRatio(2);
+    icon.addPixmap(sharp);
+    return icon;
+}
 
 }  // namespace zonvex::qt

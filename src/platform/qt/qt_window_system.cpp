@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QTranslator>
 
@@ -204,9 +205,10 @@ QString LabelMarkup(const Text& caption, const ControlLayout& label, const Windo
            html + QStringLiteral("</p>");
 }
 
-// A label grows downwards when its font needs more room than the layout gives its lines.
-void FitLabel(QLabel* label, int height) {
-    label->resize(label->width(), std::max(height, label->heightForWidth(label->width())));
+// A label grows downwards when its font needs more room than the layout gives its lines, as
+// far as TallestHeight lets it.
+void FitLabel(QLabel* label, const ControlLayout& c, const WindowLayout& window) {
+    label->resize(label->width(), std::clamp(label->heightForWidth(label->width()), c.height, TallestHeight(window, c)));
 }
 
 // The client area of a window whose outer rectangle, frame included, is width x height.
@@ -363,7 +365,7 @@ void QtWindowSystem::build(Window window) {
         if (const Text described = AccessibleDescriptionOf(l, c); !described.empty())
             w->setAccessibleDescription(DisplayText(described));
         w->setGeometry(c.left, c.top, c.width, c.height);
-        if (c.kind == ControlKind::TransparentLabel) FitLabel(static_cast<QLabel*>(w), c.height);
+        if (c.kind == ControlKind::TransparentLabel) FitLabel(static_cast<QLabel*>(w), c, l);
         switch (c.pointer) {
             case Pointer::Custom: w->setCursor(pointer); break;
             case Pointer::Hand: w->setCursor(Qt::PointingHandCursor); break;
@@ -372,6 +374,9 @@ void QtWindowSystem::build(Window window) {
         }
         open.controls.emplace(name(c), w);
     }
+    if (l.escapeCloses)
+        QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), top), &QShortcut::activated,
+                         [this, window] { close(window); });
     // A control named by a label is labelled by it, for screen readers to tell the two apart.
     for (const ControlLayout& c : l.controls)
         if (!c.labelledBy.empty())
@@ -437,7 +442,7 @@ void QtWindowSystem::setText(Window window, std::string_view name, const Text& t
                 label->setAccessibleName(DisplayText(text));
         } else {
             label->setText(LabelMarkup(text, *layout(window).control(name), layout(window)));
-            FitLabel(label, layout(window).control(name)->height);
+            FitLabel(label, *layout(window).control(name), layout(window));
         }
     }
     else if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(DisplayText(text));

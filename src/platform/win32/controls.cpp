@@ -51,6 +51,14 @@ LRESULT ControlBehaviour::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     return kControlSubclass.next(hwnd, message, w, l);
 }
 
+void MarkFocus(HWND control, HDC dc, const RECT& r, int radius) {
+    static const UINT focusMark = RegisterWindowMessageW(kFocusMarkMessageName);
+    FocusMarkRequest request{control, r, radius};
+    if (!SendMessageW(GetAncestor(control, GA_ROOT), focusMark, reinterpret_cast<WPARAM>(dc),
+                      reinterpret_cast<LPARAM>(&request)))
+        DrawFocusMark(dc, r, GetSysColor(COLOR_HIGHLIGHT), DpiOf(control), radius);
+}
+
 LRESULT GroupBox::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_COMMAND:
@@ -116,7 +124,7 @@ void EditBox::paintMargins(HWND hwnd) {
     ReleaseDC(hwnd, dc);
 }
 
-void Label::show(HWND hwnd, std::wstring shown, int width, int height) {
+void Label::show(HWND hwnd, std::wstring shown, int width, int height, int tallest) {
     shown_ = std::move(shown);
     SetWindowTextW(hwnd, shown_.c_str());
     HDC dc = GetDC(hwnd);
@@ -124,7 +132,7 @@ void Label::show(HWND hwnd, std::wstring shown, int width, int height) {
     const int lines = static_cast<int>(LabelLines(dc, shown_, width).size());
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    height = std::max(height, lines * linePitch_);
+    height = std::clamp(lines * linePitch_, height, std::max(height, tallest));
     RECT r;
     GetClientRect(hwnd, &r);
     if (r.bottom != height) SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -133,15 +141,20 @@ void Label::show(HWND hwnd, std::wstring shown, int width, int height) {
 
 LRESULT Label::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_PAINT: paint(hwnd); return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            paint(hwnd, dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_PRINTCLIENT: paint(hwnd, reinterpret_cast<HDC>(w)); return 0;
         case WM_ERASEBKGND: return TRUE;  // painted whole with its caption
     }
     return ControlBehaviour::message(hwnd, message, w, l);
 }
 
-void Label::paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+void Label::paint(HWND hwnd, HDC dc) {
     RECT r;
     GetClientRect(hwnd, &r);
     // What stands behind the label: its parent says (a skin answers with its picture).
@@ -156,11 +169,7 @@ void Label::paint(HWND hwnd) {
         y += linePitch_;
     }
     SelectObject(dc, old);
-    // A hyperlink the keyboard has reached: the skin marks it, else the system's rectangle.
-    static const UINT focusMark = RegisterWindowMessageW(kFocusMarkMessageName);
-    if (GetFocus() == hwnd && !kControlSubclass.next(hwnd, focusMark, reinterpret_cast<WPARAM>(dc), 0))
-        DrawFocusRect(dc, &r);
-    EndPaint(hwnd, &ps);
+    if (GetFocus() == hwnd) MarkFocus(hwnd, dc, r, 0);  // a hyperlink the keyboard has reached
 }
 
 LRESULT Hyperlink::message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -189,14 +198,11 @@ void PictureButton::draw(const DRAWITEMSTRUCT& item) const {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     SetStretchBltMode(item.hDC, HALFTONE);
     GdiAlphaBlend(item.hDC, r.left + pressed, r.top + pressed, r.right - r.left, r.bottom - r.top, memory, 0, 0,
-                  width_, height_, blend);
+                  size_.cx, size_.cy, blend);
     SelectObject(memory, old);
     DeleteDC(memory);
-    if (item.itemState & ODS_FOCUS) {
-        RECT focus = r;
-        InflateRect(&focus, -2, -2);
-        DrawFocusRect(item.hDC, &focus);
-    }
+    // The picture keeps its look: the mark follows its rounded outline.
+    if (item.itemState & ODS_FOCUS) MarkFocus(item.hwndItem, item.hDC, r, radius_);
 }
 
 }  // namespace zonvex::win32

@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <ole2.h>
 
+#include "platform/win32/dpi_awareness.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/files.h"
 #include "platform/windows/processes.h"
@@ -34,14 +35,14 @@ void LoadLibrariesFromTheSystemOnly() {
     if (!set || !set(LOAD_LIBRARY_SEARCH_SYSTEM32)) SetDllDirectoryW(L"");
 }
 
-// Set up before anything else: libraries from the system only, pixels as the display has
+// Set up before anything else: libraries from the system only, pixels as each display has
 // them (the layouts are scaled to its DPI rather than stretched by the system), COM for the
 // folder dialog and the voice, and the program's own folder as the current one, where
 // relative folders are taken from.
 struct ThreadSetUp {
     ThreadSetUp() {
         LoadLibrariesFromTheSystemOnly();
-        SetProcessDPIAware();
+        win32::BecomeDpiAware();
         initialised = SUCCEEDED(OleInitialize(nullptr));
         EnterProgramDirectory();
     }

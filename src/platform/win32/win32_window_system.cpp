@@ -13,6 +13,7 @@
 #include "platform/window_common/message_box_text.h"
 #include "platform/window_common/required_control.h"
 #include "platform/win32/fonts.h"
+#include "platform/win32_drawing/drawing.h"
 #include "platform/win32/pictures.h"
 #include "platform/window_common/window_layouts.h"
 #include "platform/windows/system_libraries.h"
@@ -77,18 +78,8 @@ Win32WindowSystem::Win32WindowSystem(std::span<const WindowLayout> layouts, Disp
                         [this] { postWake_.load()(workWindow_, kWorkDoneMessage, 0, 0); }) {
     workWindow_ = CreateWorkWindow(&WorkWindowProc, this);
     RegisterWindowClass(&WindowProc);
-    HDC screen = GetDC(nullptr);
-    dpi_ = std::max(96, GetDeviceCaps(screen, LOGPIXELSY));
-    font_ = CreateUiFont(scale(kFontPixels), false);
-    linkFont_ = CreateUiFont(scale(kFontPixels), true);
-    HGDIOBJ old = SelectObject(screen, font_);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    lineHeight_ = metrics.tmHeight + scale(2);
+    dpi_ = std::max(96, DpiOf(nullptr));
     pointer_ = CreatePointer();
-    picture_ = CreatePictureBitmap(GroupJoinPicture());
 }
 
 Win32WindowSystem::~Win32WindowSystem() {
@@ -98,13 +89,42 @@ Win32WindowSystem::~Win32WindowSystem() {
     for (const auto& [window, open] : open_) windows.push_back(open.hwnd);
     for (HWND hwnd : windows) DestroyWindow(hwnd);
     DestroyWindow(workWindow_);
-    DeleteObject(font_);
-    DeleteObject(linkFont_);
-    DeleteObject(picture_);
+    for (const auto& [dpi, m] : metrics_) {
+        DeleteObject(m.font);
+        DeleteObject(m.linkFont);
+        DeleteObject(m.picture);
+    }
     DestroyCursor(pointer_);
 }
 
-int Win32WindowSystem::scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+const Metrics& Win32WindowSystem::metricsFor(int dpi) {
+    auto [it, made] = metrics_.try_emplace(dpi);
+    Metrics& m = it->second;
+    if (!made) return m;
+    m.dpi = dpi;
+    m.font = CreateUiFont(Scaled(kFontPixels, dpi), false);
+    m.linkFont = CreateUiFont(Scaled(kFontPixels, dpi), true);
+    m.linePitch = Scaled(kLabelLinePitch, dpi);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, m.font);
+    TEXTMETRICW text{};
+    GetTextMetricsW(screen, &text);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    m.lineHeight = text.tmHeight + Scaled(2, dpi);
+    // The picture button's picture at its size on this display, its corners as drawn.
+    m.pictureSize = {Scaled(GroupJoinPicture().width, dpi), Scaled(GroupJoinPicture().height, dpi)};
+    m.picture = CreatePictureBitmap(GroupJoinPicture(m.pictureSize.cx, m.pictureSize.cy).view());
+    m.pictureRadius = Scaled(kGroupJoinPictureRadius, dpi);
+    return m;
+}
+
+int Win32WindowSystem::scale(int pixels) const { return Scaled(pixels, dpi_); }
+
+int Win32WindowSystem::scale(Window window, int pixels) const {
+    auto it = open_.find(window);
+    return Scaled(pixels, it == open_.end() ? dpi_ : it->second.dpi);
+}
 
 HWND Win32WindowSystem::window(Window window) const {
     auto it = open_.find(window);
@@ -156,11 +176,17 @@ void Win32WindowSystem::build(Window window) {
     const WindowLayout& l = layout(window);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    HWND top = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(l.title).c_str(), style, scale(l.left),
-                               scale(l.top), scale(l.width), scale(l.height), nullptr, nullptr, instance, this);
+    // At the DPI windows open at; a display of another one lays the window out again below.
+    const int dpi = dpi_;
+    const Metrics& m = metricsFor(dpi);
+    HWND top = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(l.title).c_str(), style, Scaled(l.left, dpi),
+                               Scaled(l.top, dpi), Scaled(l.width, dpi), Scaled(l.height, dpi), nullptr, nullptr,
+                               instance, this);
     if (!top) fatal("无法创建窗口。");
     OpenWindow& open = opened(window);
     open.hwnd = top;
+    open.dpi = dpi;
+    SetPropW(top, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
     open.frame = std::make_shared<AccessibleAnswers>(AccessibleAnswers{Wide(l.title), {}, ROLE_SYSTEM_WINDOW});
 
     int id = kFirstControlId;
@@ -174,18 +200,18 @@ void Win32WindowSystem::build(Window window) {
         HWND parent = c.group.empty() ? top : open.controls.at(std::string(c.group)).hwnd;
         const std::wstring caption = c.kind == ControlKind::EditBox ? std::wstring() : Wide(c.caption);
         HWND hwnd = CreateWindowExW(ExtendedStyleOf(c.kind), ClassOf(c.kind),
-                                    caption.c_str(), StyleOf(c.kind), scale(c.left), scale(c.top),
-                                    scale(c.width), scale(c.height), parent,
+                                    caption.c_str(), StyleOf(c.kind), Scaled(c.left, dpi), Scaled(c.top, dpi),
+                                    Scaled(c.width, dpi), Scaled(c.height, dpi), parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         if (!hwnd) fatal("无法创建窗口。");
         // A later control stands above an earlier one where they overlap, as laid out.
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.kind == ControlKind::Hyperlink ? linkFont_ : font_), FALSE);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.kind == ControlKind::Hyperlink ? m.linkFont : m.font), FALSE);
         if (c.kind == ControlKind::Hyperlink) SetPropW(hwnd, kHyperlinkWindowProperty, reinterpret_cast<HANDLE>(1));
         Control& control = open.controls[std::string(c.name)];
         control.layout = &c;
         control.hwnd = hwnd;
-        control.behaviour = behaviourOf(window, c);
+        control.behaviour = behaviourOf(window, c, m);
         SetPropW(hwnd, kWindowSystemProperty, this);
         kControlSubclass.attach(hwnd);
         if (c.kind == ControlKind::EditBox)  // its text line, centred, from now on
@@ -193,8 +219,48 @@ void Win32WindowSystem::build(Window window) {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         control.caption = Text(c.caption);
         control.accessible = accessibleAnswersOf(l, c);
-        if (IsLabel(c.kind)) showCaption(control, l);
+        if (IsLabel(c.kind)) showCaption(control, l, dpi);
     }
+    // Windows that know the window's display say its DPI once the window stands there.
+    if (const int shown = WindowDpi(top); shown > 0 && shown != dpi) rescale(window, shown, nullptr);
+}
+
+// What Windows says of a window's DPI (its display's, for a program aware of each display),
+// or 0 where it does not say.
+int Win32WindowSystem::WindowDpi(HWND hwnd) {
+    using ForWindow = UINT(WINAPI*)(HWND);
+    static const auto forWindow = reinterpret_cast<ForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return forWindow ? static_cast<int>(forWindow(hwnd)) : 0;
+}
+
+void Win32WindowSystem::rescale(Window window, int dpi, const RECT* suggested) {
+    OpenWindow& open = open_.at(window);
+    if (dpi <= 0 || dpi == open.dpi) return;
+    const WindowLayout& l = layout(window);
+    const Metrics& m = metricsFor(dpi);
+    open.dpi = dpi;
+    SetPropW(open.hwnd, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
+    // The place Windows suggests (the window keeps its place under the pointer), else the
+    // layout's size at this DPI where the window stands.
+    if (suggested)
+        SetWindowPos(open.hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        SetWindowPos(open.hwnd, nullptr, 0, 0, Scaled(l.width, dpi), Scaled(l.height, dpi),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const ControlLayout* entry : BuildingOrder(l)) {
+        auto c = open.controls.find(entry->name);
+        if (c == open.controls.end()) continue;  // a timer
+        Control& control = c->second;
+        control.behaviour->rescale(m);
+        SendMessageW(control.hwnd, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(entry->kind == ControlKind::Hyperlink ? m.linkFont : m.font), FALSE);
+        SetWindowPos(control.hwnd, nullptr, Scaled(entry->left, dpi), Scaled(entry->top, dpi), Scaled(entry->width, dpi),
+                     Scaled(entry->height, dpi), SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        if (IsLabel(entry->kind)) showCaption(control, l, dpi);
+    }
+    RedrawWindow(open.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 // Buttons are named by their window texts, and the system says what they are. The others
@@ -310,7 +376,7 @@ void Win32WindowSystem::setText(Window window, std::string_view name, const Text
         return;
     }
     c->caption = text;
-    if (IsLabel(c->layout->kind)) showCaption(*c, layout(window));
+    if (IsLabel(c->layout->kind)) showCaption(*c, layout(window), open_.at(window).dpi);
     else SetWindowTextW(c->hwnd, Wide(text).c_str());
     // What this label describes is described anew.
     const WindowLayout& l = layout(window);
@@ -322,26 +388,21 @@ void Win32WindowSystem::setText(Window window, std::string_view name, const Text
 
 // A label keeps only what its window has room for of its caption: that part alone is
 // measured and drawn.
-void Win32WindowSystem::showCaption(Control& c, const WindowLayout& window) {
+void Win32WindowSystem::showCaption(Control& c, const WindowLayout& window, int dpi) {
     const std::wstring whole = Wide(c.caption);
     static_cast<Label&>(*c.behaviour)
         .show(c.hwnd, whole.substr(0, VisibleLength(std::wstring_view(whole), c.layout->width, window.height)),
-              scale(c.layout->width), scale(c.layout->height));
+              Scaled(c.layout->width, dpi), Scaled(c.layout->height, dpi), Scaled(TallestHeight(window, *c.layout), dpi));
 }
 
-std::unique_ptr<ControlBehaviour> Win32WindowSystem::behaviourOf(Window window, const ControlLayout& c) {
+std::unique_ptr<ControlBehaviour> Win32WindowSystem::behaviourOf(Window window, const ControlLayout& c, const Metrics& m) {
     switch (c.kind) {
         case ControlKind::GroupBox: return std::make_unique<GroupBox>();
-        case ControlKind::EditBox: return std::make_unique<EditBox>(lineHeight_);
-        case ControlKind::TransparentLabel: return std::make_unique<Label>(font_, scale(kLabelLinePitch));
+        case ControlKind::EditBox: return std::make_unique<EditBox>(m);
+        case ControlKind::TransparentLabel: return std::make_unique<Label>(m);
         case ControlKind::Hyperlink:
-            return std::make_unique<Hyperlink>(linkFont_, scale(kLabelLinePitch), [this, window, name = c.name] {
-                dispatch(window, name, Event::Pressed);
-            });
-        case ControlKind::PictureButton: {
-            const Picture picture = GroupJoinPicture();
-            return std::make_unique<PictureButton>(picture_, picture.width, picture.height);
-        }
+            return std::make_unique<Hyperlink>(m, [this, window, name = c.name] { dispatch(window, name, Event::Pressed); });
+        case ControlKind::PictureButton: return std::make_unique<PictureButton>(m);
         case ControlKind::Button:
         case ControlKind::Timer: break;
     }
@@ -512,6 +573,12 @@ LRESULT CALLBACK AnnouncerProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l)
 
 LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
+        case WM_DPICHANGED:  // moved to a display of another DPI, or that display's scale changed
+            if (auto window = windowOf(hwnd)) {
+                rescale(*window, LOWORD(w), reinterpret_cast<const RECT*>(l));
+                return 0;
+            }
+            break;
         case WM_GETOBJECT:
             if (auto window = windowOf(hwnd))
                 if (const LRESULT answer = AnswerGetObject(hwnd, w, l, open_.at(*window).frame, OBJID_WINDOW)) return answer;
@@ -522,7 +589,10 @@ LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPAR
                 activateFocused(*window);
                 return 0;
             }
-            if (w == IDCANCEL) return 0;  // Esc closes nothing
+            if (w == IDCANCEL) {  // Esc, from the dialog-style keyboard handling
+                if (window && layout(*window).escapeCloses) close(*window);
+                return 0;
+            }
             const Control* c = controlOf(reinterpret_cast<HWND>(l));
             if (!c || !window) break;
             const WORD code = HIWORD(w);

@@ -47,6 +47,7 @@ struct Win32OpenWindow {
         int period = 0;
     };
     HWND hwnd = nullptr;
+    int dpi = 96;  // what it is laid out for
     // What screen readers are told of the window itself: a window named by its title, as
     // Windows says of every top-level window (which Wine leaves unanswered).
     std::shared_ptr<AccessibleAnswers> frame;
@@ -90,8 +91,10 @@ public:
     HWND control(Window, std::string_view name) const;
     // The program's own mouse pointer.
     HCURSOR pointer() const { return pointer_; }
-    // Layout pixels to device pixels.
+    // Layout pixels to device pixels, at the DPI windows open at, or at the one a window is
+    // laid out for now.
     int scale(int pixels) const;
+    int scale(Window, int pixels) const;
     // How a worker wakes the user-interface thread once its work is done (PostMessageW by
     // default); tests give one that fails. Set before any work is started.
     using PostWake = BOOL(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
@@ -111,8 +114,14 @@ private:
     void dispatch(Window, std::string_view control, Event);
     // Runs an event's handler (or what background work applies); windows it closes go after.
     void runHandler(const std::function<void()>& handler);
-    void showCaption(Control&, const WindowLayout&);
-    std::unique_ptr<ControlBehaviour> behaviourOf(Window, const ControlLayout&);
+    void showCaption(Control&, const WindowLayout&, int dpi);
+    std::unique_ptr<ControlBehaviour> behaviourOf(Window, const ControlLayout&, const Metrics&);
+    // What controls are drawn with at a DPI, made when first needed.
+    const Metrics& metricsFor(int dpi);
+    // Lays the window out again for a DPI: its place (the one Windows suggests, if any),
+    // every control's place, fonts, lines and picture; the skin follows (kDpiProperty).
+    void rescale(Window, int dpi, const RECT* suggested);
+    static int WindowDpi(HWND);
     bool setPointer(HWND top, HWND target) const;
     bool moveFocus(HWND from, bool backwards);
     void activateFocused(Window);
@@ -138,11 +147,9 @@ private:
     int running_ = 0;         // handlers running, nested ones included
     bool writing_ = false;    // the program is writing an edit box's text
     bool destroying_ = false;
-    int dpi_ = 96;
-    int lineHeight_ = 0;  // an edit box's text line
-    HFONT font_ = nullptr, linkFont_ = nullptr;
+    int dpi_ = 96;  // the DPI windows open at: the system's
+    std::map<int, Metrics> metrics_;
     HCURSOR pointer_ = nullptr;
-    HBITMAP picture_ = nullptr;  // the picture button's, premultiplied
     // A message-only window that finished background work is posted to: message boxes'
     // own loops dispatch it too, which a message to the thread alone would not get.
     HWND workWindow_ = nullptr;

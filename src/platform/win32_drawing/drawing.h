@@ -19,4 +19,27 @@ struct Frame {
 };
 Frame FrameOf(HWND hwnd);
 
+// The DPI a window is drawn at: the one the window system laid its top-level window out for
+// (kept under kDpiProperty, which follows WM_DPICHANGED), else the one Windows gives the
+// window (its monitor's, for a program aware of each monitor), else the system's.
+inline constexpr wchar_t kDpiProperty[] = L"Zonvex.Dpi";
+int DpiOf(HWND hwnd);
+// Layout pixels (96 to the inch) to device pixels at `dpi`.
+inline int Scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
+
+// The focus mark: a frame two layout pixels wide at `dpi` just inside `r`, in `colour`, its
+// corners rounded by `radius` device pixels (a control with rounded corners keeps them).
+void DrawFocusMark(HDC dc, const RECT& r, COLORREF colour, int dpi, int radius = 0);
+
+// What a control the program draws itself asks when it has the focus (the registered
+// message kFocusMarkMessageName of control_look.h, sent to the control's top-level window,
+// which the skin draws whether it subclassed the control before the window system or after):
+// the paint DC is wParam and this lParam. A skin that draws the mark answers nonzero; else
+// the control draws it in the system's highlight colour.
+struct FocusMarkRequest {
+    HWND control;
+    RECT rect;   // in the DC's coordinates
+    int radius;  // of its corners, in device pixels
+};
+
 }  // namespace zonvex::win32

@@ -22,10 +22,11 @@ inline constexpr Colour kLinkColour{0, 70, 200};
 inline constexpr char kHyperlinkMarker[] = "zonvexHyperlink";
 inline constexpr wchar_t kHyperlinkWindowProperty[] = L"Zonvex.Hyperlink";
 
-// On Windows, a control the program draws itself (a hyperlink) that has the focus asks the
-// skin to mark it: this registered message goes down its chain of procedures with the paint
-// DC (wParam) once the control is drawn. A skin that draws the mark answers nonzero; with
-// no skin, the control draws the system's focus rectangle.
+// On Windows, a control the program draws itself (a hyperlink, the picture button) that has
+// the focus asks the skin to mark it: this registered message goes to the control's top-level
+// window once the control is drawn (what it carries: win32_drawing/drawing.h). A skin that
+// draws the mark answers nonzero; with no skin, the control draws the same mark in the
+// system's highlight colour.
 inline constexpr wchar_t kFocusMarkMessageName[] = L"Zonvex.FocusMark";
 
 }  // namespace zonvex

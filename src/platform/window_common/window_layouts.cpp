@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/window_common/window_layouts.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zonvex {
@@ -32,6 +33,16 @@ std::vector<const ControlLayout*> BuildingOrder(const WindowLayout& layout) {
 }  // namespace zonvex
 
 namespace zonvex {
+
+int TallestHeight(const WindowLayout& layout, const ControlLayout& control) {
+    int bottom = layout.height;
+    if (!control.group.empty()) {
+        const ControlLayout* group = layout.control(control.group);
+        if (!group) std::abort();  // a layout naming a group it does not have is a mistake
+        bottom = group->height - kGroupFrame;
+    }
+    return std::max(control.height, bottom - control.top);
+}
 
 bool TakesFocus(ControlKind kind) {
     switch (kind) {

@@ -24,6 +24,14 @@ const WindowLayout& LayoutOf(std::span<const WindowLayout> layouts, Window windo
 // layout's order.
 std::vector<const ControlLayout*> BuildingOrder(const WindowLayout& layout);
 
+// A control in a group box stands inside the box's frame, whose bottom line is this many
+// layout pixels high.
+inline constexpr int kGroupFrame = 2;
+// The most layout pixels high a label may grow when its lines need more room than the layout
+// gives it: a label in a group box stops at the box's frame (what it cannot show there is
+// cut), one in the window at the window's bottom. Never less than its layout height.
+int TallestHeight(const WindowLayout& layout, const ControlLayout& control);
+
 // Controls that do something take the focus and are activated from the keyboard: edit
 // boxes, buttons, picture buttons and hyperlinks.
 bool TakesFocus(ControlKind kind);

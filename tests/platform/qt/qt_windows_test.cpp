@@ -70,6 +70,26 @@ TEST(QtWindowsTest, EveryWindowIsBuiltFromItsTable) {
     EXPECT_EQ(Control<QGroupBox>(t.ui, Window::Download, download_window::kZone3Group)->title(), ToQString("体验服三区"));
 }
 
+// Each recommendation stands on the line of its caption, and inside the group's frame
+// however long what the page gave: what does not fit there is cut, never drawn over the frame.
+TEST(QtWindowsTest, TheRecommendationsStandBesideTheirCaptionsInsideTheirGroup) {
+    qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+    ui.open(Window::Main);
+    const ControlLayout& group = *LayoutOf(Window::Main).control(main_window::kRecommendationGroup);
+    auto* captions = Control<QLabel>(ui, Window::Main, main_window::kRecommendationCaptions);
+    const std::string_view values[] = {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
+                                       main_window::kZone3Recommendation, main_window::kLiveRecommendation};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto* value = Control<QLabel>(ui, Window::Main, values[i]);
+        EXPECT_EQ(value->y(), captions->y() + 2 * i * kLabelLinePitch) << "on caption line " << 2 * i;
+        for (const Text& caption : {Text("1.0.331.601"), Text(200, '9'), Text("获取失败获取失败获取失败获取失败获取失败获取失败")}) {
+            ui.setText(Window::Main, values[i], caption);
+            EXPECT_LE(value->geometry().bottom() + 1, group.height - kGroupFrame) << caption;
+        }
+    }
+}
+
 struct SeenEvent {
     Window window;
     std::string control;
@@ -124,6 +144,26 @@ TEST(QtWindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
                     expected = {{layout.window, std::string(c->name), Event::Clicked}};
                 EXPECT_EQ(events, expected) << c->name << " key " << key;
             }
+        }
+    }
+}
+
+// Esc closes the download window from any of its controls, as it closes a dialog; the first
+// and the main window keep their own close.
+TEST(QtWindowsTest, EscClosesTheDownloadWindowAlone) {
+    for (const WindowLayout& layout : Layouts()) {
+        SCOPED_TRACE(qt::WindowObjectName(layout.window).toStdString());
+        qt::QtWindowSystem ui{Layouts(), [](Window, std::string_view, Event) {}};
+        ui.open(layout.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ui.widget(layout.window)));
+        auto* last = Control<QWidget>(ui, layout.window, KeyboardOrder(layout).back()->name);
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Escape);
+        if (layout.window == Window::Download) {
+            EXPECT_FALSE(ui.isOpen(layout.window));
+            EXPECT_TRUE(WaitFor([&] { return ui.widget(layout.window) == nullptr; }));
+        } else {
+            EXPECT_TRUE(ui.isOpen(layout.window));
         }
     }
 }

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/win32/dpi_awareness.h"
 #include "platform/win32/win32_window_system.h"
+#include "platform/window_common/window_layouts.h"
 #include "program/controls.h"
 #include "skin/skin.h"
 #include "support/fake_platform.h"
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
-    SetProcessDPIAware();
+    win32::BecomeDpiAware();  // as the program does
     const std::wstring folder = WindowsPath(argv[1]);
     CreateDirectoryW(folder.c_str(), nullptr);
 
@@ -169,6 +171,19 @@ int main(int argc, char** argv) {
     ui.open(Window::Download);
     save(Window::Download, L"download");
     saveFocused(Window::Download, download_window::kZone1QqMemberLink, L"download-focus");
+    // MainWindow moved to a display of another scale (150 %, or 200 % from one at 150 %), as
+    // Windows tells a program aware of each display.
+    {
+        HWND main = ui.window(Window::Main);
+        const int from = ui.scale(Window::Main, 96), to = from == 144 ? 192 : 144;
+        const WindowLayout& layout = LayoutOf(Window::Main);
+        RECT place;
+        GetWindowRect(main, &place);
+        const RECT suggested{place.left, place.top, place.left + MulDiv(layout.width, to, 96),
+                             place.top + MulDiv(layout.height, to, 96)};
+        SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        save(Window::Main, L"main-dpi-changed");
+    }
     std::printf("wrote %d windows and %d message box to %s\n", windows, boxes.boxes() > 0 ? 1 : 0, argv[1]);
-    return windows == 6 && boxes.boxes() > 0 ? 0 : 1;
+    return windows == 7 && boxes.boxes() > 0 ? 0 : 1;
 }

@@ -16,8 +16,11 @@
 #include "app/layouts.h"
 #include "bulletins/bulletins.h"
 #include "platform/window_common/control_look.h"
+#include "platform/window_common/label_text.h"
 #include "platform/window_common/window_layouts.h"
+#include "platform/win32_drawing/drawing.h"
 #include "platform/win32_drawing/subclass.h"
+#include "platform/win32/dpi_awareness.h"
 #include "platform/win32/win32_window_system.h"
 #include "platform/windows/text_boundary.h"
 #include "program/controls.h"
@@ -54,6 +57,104 @@ RECT PlaceInParent(HWND hwnd) {
     GetWindowRect(hwnd, &r);
     MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
     return r;
+}
+
+// Each recommendation stands on the line of its caption, and inside the group's frame
+// however long what the page gave: what does not fit there is cut, never drawn over the frame.
+TEST(Win32WindowsTest, TheRecommendationsStandBesideTheirCaptionsInsideTheirGroup) {
+    Recorder t;
+    t.ui.open(Window::Main);
+    const ControlLayout& group = *LayoutOf(Window::Main).control(main_window::kRecommendationGroup);
+    const RECT captions = PlaceInParent(t.ui.control(Window::Main, main_window::kRecommendationCaptions));
+    const std::string_view values[] = {main_window::kZone1Recommendation, main_window::kZone2Recommendation,
+                                       main_window::kZone3Recommendation, main_window::kLiveRecommendation};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        HWND value = t.ui.control(Window::Main, values[i]);
+        EXPECT_EQ(PlaceInParent(value).top, captions.top + t.ui.scale(2 * i * kLabelLinePitch)) << "on caption line " << 2 * i;
+        for (const Text& caption : {Text("1.0.331.601"), Text(200, '9'), Text("获取失败获取失败获取失败获取失败获取失败获取失败")}) {
+            t.ui.setText(Window::Main, values[i], caption);
+            EXPECT_LE(PlaceInParent(value).bottom, t.ui.scale(group.height - kGroupFrame)) << caption;
+        }
+    }
+}
+
+// A window moved to a display of another DPI (WM_DPICHANGED, which Windows sends a program
+// aware of each display) is laid out again for it: its place as Windows suggests, every
+// control's place, the fonts, the labels' lines, the picture drawn for the size; and back.
+TEST(Win32WindowsTest, AWindowIsLaidOutAgainForTheDpiOfItsDisplay) {
+    Recorder t;
+    t.ui.open(Window::Main);
+    t.ui.open(Window::Download);
+    HWND top = t.ui.window(Window::Main);
+    const WindowLayout& layout = LayoutOf(Window::Main);
+    auto fontHeight = [&](std::string_view control) {
+        LOGFONTW f{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(t.ui.control(Window::Main, control), WM_GETFONT, 0, 0)), sizeof f, &f);
+        return f.lfHeight;
+    };
+    RECT before;
+    GetWindowRect(top, &before);
+    for (const int dpi : {144, 192, 96}) {
+        SCOPED_TRACE(dpi);
+        const RECT suggested{before.left, before.top, before.left + MulDiv(layout.width, dpi, 96),
+                             before.top + MulDiv(layout.height, dpi, 96)};
+        SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT now;
+        GetWindowRect(top, &now);
+        EXPECT_TRUE(EqualRect(&now, &suggested));
+        EXPECT_EQ(win32::DpiOf(t.ui.control(Window::Main, main_window::kZone1Button)), dpi);
+        EXPECT_EQ(t.ui.scale(Window::Main, 12), MulDiv(12, dpi, 96));
+        for (const ControlLayout& c : layout.controls) {
+            if (c.kind == ControlKind::Timer) continue;
+            const RECT place = PlaceInParent(t.ui.control(Window::Main, c.name));
+            EXPECT_EQ(place.left, MulDiv(c.left, dpi, 96)) << c.name;
+            EXPECT_EQ(place.top, MulDiv(c.top, dpi, 96)) << c.name;
+            EXPECT_EQ(place.right - place.left, MulDiv(c.width, dpi, 96)) << c.name;
+            EXPECT_GE(place.bottom - place.top, MulDiv(c.height, dpi, 96)) << c.name;
+        }
+        EXPECT_EQ(fontHeight(main_window::kZoneLine), -MulDiv(kFontPixels, dpi, 96));
+        EXPECT_EQ(fontHeight(main_window::kVersionsPageLink), -MulDiv(kFontPixels, dpi, 96));
+        RECT picture;
+        GetClientRect(t.ui.control(Window::Main, main_window::kGroupJoinButton), &picture);
+        EXPECT_EQ(picture.right, MulDiv(90, dpi, 96));
+        EXPECT_EQ(picture.bottom, MulDiv(22, dpi, 96));
+    }
+    EXPECT_EQ(t.ui.scale(Window::Download, 12), 12) << "the other window stays where it was";
+}
+
+// The program asks to be drawn for each display's DPI where the system has it (Windows 10
+// 1703 and later), else for the system's; a manifest that already said it leaves nothing to do.
+TEST(Win32WindowsTest, TheProgramIsAwareOfEachDisplaysDpiWhereTheSystemHasIt) {
+    static std::vector<std::string> calls;
+    static BOOL contextAnswer = TRUE;
+    struct StandIns {
+        static BOOL WINAPI SetContext(DPI_AWARENESS_CONTEXT context) {
+            calls.push_back(context == DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 ? "per monitor v2" : "another");
+            return contextAnswer;
+        }
+        static BOOL WINAPI SetSystemAware() {
+            calls.push_back("system");
+            return TRUE;
+        }
+    };
+    const struct {
+        bool hasContext;
+        BOOL contextAnswer;
+        win32::DpiAwareness expected;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true, TRUE, win32::DpiAwareness::PerMonitorV2, {"per monitor v2"}},
+        {false, TRUE, win32::DpiAwareness::SystemAware, {"system"}},
+        {true, FALSE, win32::DpiAwareness::SystemAware, {"per monitor v2", "system"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        contextAnswer = c.contextAnswer;
+        EXPECT_EQ(win32::BecomeDpiAware({c.hasContext ? &StandIns::SetContext : nullptr, &StandIns::SetSystemAware}), c.expected);
+        EXPECT_EQ(calls, c.calls);
+    }
+    EXPECT_NE(win32::SystemDpiAwarenessCalls().setSystemAware, nullptr);
 }
 
 // The pointer a control shows, as the system asks for it when the mouse moves over it.
@@ -383,6 +484,26 @@ TEST(Win32WindowsTest, EnterAndSpaceActivateTheFocusedControlAsAClickDoes) {
                 std::erase_if(t.events, [](const Seen& s) { return s.event == Event::TextChanged; });  // a typed blank
                 EXPECT_EQ(t.events, expected) << c->name << " key " << key;
             }
+        }
+    }
+}
+
+// Esc closes the download window from any of its controls, as it closes a dialog; the first
+// and the main window keep their own close.
+TEST(Win32WindowsTest, EscClosesTheDownloadWindowAlone) {
+    for (const WindowLayout& layout : Layouts()) {
+        SCOPED_TRACE(std::string(WindowName(layout.window)));
+        Recorder t;
+        t.ui.open(layout.window);
+        HWND top = t.ui.window(layout.window);
+        SetFocus(t.ui.control(layout.window, KeyboardOrder(layout).back()->name));
+        Press(t.ui, VK_ESCAPE);
+        if (layout.window == Window::Download) {
+            EXPECT_FALSE(t.ui.isOpen(layout.window));
+            bool quit = false;  // the last window gone ends the loop
+            EXPECT_TRUE(PumpUntil([&] { return !IsWindow(top); }, 3000, &quit));
+        } else {
+            EXPECT_TRUE(t.ui.isOpen(layout.window));
         }
     }
 }

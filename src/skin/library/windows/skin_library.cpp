@@ -90,7 +90,7 @@ struct Look {
 
 struct Library {
     std::unique_ptr<Look> look;
-    HHOOK hook = nullptr;
+    std::vector<std::pair<DWORD, HHOOK>> hooks;  // one for each thread that attached, by thread id
     std::vector<HWND> skinned;  // windows carrying the skin's subclass
 };
 Library* library = nullptr;
@@ -189,15 +189,9 @@ UINT FocusMarkMessage() {
     return message;
 }
 
-// The focus mark: a frame two pixels wide in the accent colour just inside the rectangle.
-void DrawFocusMark(HDC dc, const RECT& r) {
-    HBRUSH accent = CreateSolidBrush(library->look->accent);
-    RECT frame = r;
-    for (int i = 0; i < 2; ++i) {
-        FrameRect(dc, &frame, accent);
-        InflateRect(&frame, -1, -1);
-    }
-    DeleteObject(accent);
+// The focus mark, in the accent colour, as wide as the window's DPI makes two pixels.
+void DrawFocusMark(HWND hwnd, HDC dc, const RECT& r, int radius = 0) {
+    zonvex::win32::DrawFocusMark(dc, r, library->look->accent, zonvex::win32::DpiOf(hwnd), radius);
 }
 
 void PaintButton(HWND hwnd, HDC dc) {
@@ -225,11 +219,7 @@ void PaintButton(HWND hwnd, HDC dc) {
     DeleteObject(shape);
     const bool strong = hovered || focused || GetPropW(hwnd, kDefaultButton);
     DrawRoundFrame(dc, r, strong ? look.accent : look.frame, radius);
-    if (focused) {  // the focus doubles the outline
-        RECT inner = r;
-        InflateRect(&inner, -1, -1);
-        DrawRoundFrame(dc, inner, look.accent, std::max(0, radius - 1));
-    }
+    if (focused) DrawFocusMark(hwnd, dc, r, radius);  // the outline, widened
     // The caption, centred; greyed when disabled.
     wchar_t caption[256] = {};
     GetWindowTextW(hwnd, caption, 256);
@@ -260,7 +250,8 @@ void PaintGroupBox(HWND hwnd, HDC dc) {
     frame.top += size.cy / 2;
     DrawRoundFrame(dc, frame, look.frame, std::min(look.radius, 6));
     if (length > 0) {
-        const int indent = MulDiv(7, GetDeviceCaps(dc, LOGPIXELSX), 96), pad = MulDiv(2, GetDeviceCaps(dc, LOGPIXELSX), 96);
+        const int dpi = zonvex::win32::DpiOf(hwnd);
+        const int indent = zonvex::win32::Scaled(7, dpi), pad = zonvex::win32::Scaled(2, dpi);
         RECT gap{indent, 0, indent + size.cx + 2 * pad, size.cy};
         FillRect(dc, &gap, BackgroundFor(dc, hwnd));
         SetBkMode(dc, TRANSPARENT);
@@ -287,7 +278,7 @@ void PaintEditBorder(HWND hwnd) {
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     FillRect(dc, &outer, library->look->baseBrush);
     if (GetFocus() == hwnd) {
-        DrawFocusMark(dc, outer);  // the border doubles in the accent colour
+        DrawFocusMark(hwnd, dc, outer);  // the border widens in the accent colour
     } else {
         HBRUSH border = CreateSolidBrush(look.frame);
         FrameRect(dc, &outer, border);
@@ -344,17 +335,20 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                     SetBkColor(reinterpret_cast<HDC>(w), look.base);
                     return reinterpret_cast<LRESULT>(look.baseBrush);
                 case WM_DRAWITEM: {
+                    // A button the program draws itself (the picture button) is its own; it
+                    // asks for its focus mark below.
                     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
-                    if (!GetPropW(item.hwndItem, kSkinnedButton)) {
-                        // A button the program draws (the picture button): its focus is
-                        // marked over what it drew.
-                        const LRESULT drawn = kSkinSubclass.next(hwnd, message, w, l);
-                        if (item.CtlType == ODT_BUTTON && (item.itemState & ODS_FOCUS)) DrawFocusMark(item.hDC, item.rcItem);
-                        return drawn;
-                    }
+                    if (!GetPropW(item.hwndItem, kSkinnedButton)) break;
                     PaintButton(item.hwndItem, item.hDC);
                     return TRUE;
                 }
+            }
+            // A control the program draws (a link, the picture button) asks its window for
+            // the focus mark, whichever of the two procedures went before the other in it.
+            if (message == FocusMarkMessage() && l) {
+                const auto& request = *reinterpret_cast<const zonvex::win32::FocusMarkRequest*>(l);
+                DrawFocusMark(request.control, reinterpret_cast<HDC>(w), request.rect, request.radius);
+                return TRUE;
             }
             break;
         case Kind::PushButton:
@@ -420,13 +414,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
             }
             break;
         case Kind::Link:
-            // The program draws the link, and asks for the focus mark once it has.
-            if (message == FocusMarkMessage()) {
-                RECT r;
-                GetClientRect(hwnd, &r);
-                DrawFocusMark(reinterpret_cast<HDC>(w), r);
-                return TRUE;
-            }
+            // The program draws the link, and asks its window for the focus mark.
             if (message == WM_SETFOCUS || message == WM_KILLFOCUS) return AnswerAndRedraw(hwnd, message, w, l, TRUE);
             break;
     }
@@ -473,7 +461,10 @@ extern "C" __declspec(dllexport) int __stdcall SkinH_AttachRes(const unsigned ch
         library = new Library;
     }
     library->look = std::move(look);  // the earlier look's brushes go; nothing holds them
-    if (!library->hook) library->hook = SetWindowsHookExW(WH_CBT, &CbtProc, nullptr, GetCurrentThreadId());
+    // The windows this thread creates from now on, whichever thread attached first.
+    const DWORD thread = GetCurrentThreadId();
+    if (std::none_of(library->hooks.begin(), library->hooks.end(), [&](const auto& h) { return h.first == thread; }))
+        if (HHOOK hook = SetWindowsHookExW(WH_CBT, &CbtProc, nullptr, thread)) library->hooks.emplace_back(thread, hook);
     EnumThreadWindows(GetCurrentThreadId(), &SkinWindow, 0);
     return 1;
 }
