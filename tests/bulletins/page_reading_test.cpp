@@ -39,10 +39,11 @@ TEST(PageReadingTest, EdgeCasesOfRealPages) {
          "公告读取失败：页面不是UTF-8编码的文字。", ""},
         {"bytes after a zero byte", U8(u8"正服：1.0版本") + std::string(1, '\0') + U8(u8"体验服一：2.0版本"),
          U8(u8"手动补丁：（p）") + std::string(1, '\0') + U8(u8"公告：（a）"), {kNone, kNone, kNone, "1.0"}, "", "p"},
-        {"spaces, tags and line breaks kept", U8(u8"体验服二： <b>1.0</b>\r\n版本"), U8(u8"公告：（ 多行\n公告 ）"),
-         {kNone, " <b>1.0</b>\r\n", kNone, kNone}, " 多行\n公告 ", ""},
+        {"a version read as the page shows it; an announcement kept as it is", U8(u8"体验服二： <b>1.0</b>\r\n版本"),
+         U8(u8"公告：（ 多行\n公告 ）"), {kNone, "1.0", kNone, kNone}, " 多行\n公告 ", ""},
         {"patch link of none", "", U8(u8"手动补丁：（无）"), {kNone, kNone, kNone, kNone}, "", "无"},
-        {"characters GBK lacks are still read", U8(u8"正服：😀版本"), "", {kNone, kNone, kNone, "\x94\x39\xFC\x36"}, "", ""},
+        {"characters GBK lacks are still read", U8(u8"正服：😀版本"), U8(u8"公告：（😀）"),
+         {kNone, kNone, kNone, "获取失败：有数字和点以外的字"}, "\x94\x39\xFC\x36", ""},
     };
     testing::PageServer server;
     linux_platform::CurlHttp curl;
