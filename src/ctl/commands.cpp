@@ -67,13 +67,13 @@ public:
             appendLog(record, f.outcome);
             return f;
         };
-        if (folderArg) record.folder = Utf8ToGbk(*folderArg);
+        if (folderArg) record.folder = Utf8ToText(*folderArg);
         const OrFailure<Text> located = locate(folderArg);
         if (const Failure* f = std::get_if<Failure>(&located)) return failed(*f);
         const Text& folder = std::get<Text>(located);
         record.folder = folder;
         // The page is read before the installation is held: a slow site keeps no other switch waiting.
-        const OrFailure<Text> version = in.clientVersion ? Utf8ToGbk(*in.clientVersion) : recommended(zone);
+        const OrFailure<Text> version = in.clientVersion ? Utf8ToText(*in.clientVersion) : recommended(zone);
         if (const Failure* f = std::get_if<Failure>(&version)) return failed(*f);
         record.version = std::get<Text>(version);
 
@@ -220,7 +220,7 @@ private:
         const SwitchRecord r{folder, Text(notes->zoneBefore), Text(ZoneKeyOf(detect(folder))), notes->version,
                              Text(NameOf(notes->zone).key), notes->versionBefore, notes->time};
         if (!AppendSwitchLogOnce(services_.logFile, r, Outcome::Switched))
-            say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
+            say(Text(kLogUnwritable) + Utf8ToText(services_.logFile));
     }
 
     void say(const Text& message) { output_.say(message); }
@@ -234,7 +234,7 @@ private:
             if (found.empty()) return Failure{Outcome::NoInstallation, Text(kNothingFound)};
             return found.front().folder;
         }
-        Text folder = Utf8ToGbk(*given);
+        Text folder = Utf8ToText(*given);
         if (!IsInstallation(services_.files, folder)) {
             // A Wine prefix given, or a Windows path of another prefix (GuessFolder).
             const FolderGuess guess = services_.guessFolder ? services_.guessFolder(folder) : FolderGuess{};
@@ -282,7 +282,7 @@ private:
     }
 
     void appendLog(const SwitchRecord& r, Outcome outcome) {
-        if (!AppendSwitchLog(services_.logFile, r, outcome)) say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
+        if (!AppendSwitchLog(services_.logFile, r, outcome)) say(Text(kLogUnwritable) + Utf8ToText(services_.logFile));
     }
 
     ControlServices& services_;
