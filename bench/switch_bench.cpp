@@ -64,7 +64,7 @@ void SwitchBench(benchmark::State& state) {
         SwitchZone(program, t.zone);
     }
     if (!ui.messages.back().starts_with("已成功还原到正服！") && !ui.messages.back().starts_with("已成功转换到体验服一区！"))
-        state.SkipWithError(("the switch failed: " + zonvex::GbkToUtf8(ui.messages.back())).c_str());
+        state.SkipWithError(("the switch failed: " + zonvex::TextToUtf8(ui.messages.back())).c_str());
 }
 BENCHMARK(SwitchBench)->Unit(benchmark::kMicrosecond);
 

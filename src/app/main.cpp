@@ -8,7 +8,7 @@
 
 namespace {
 
-// What `zonvex --help` says (GBK in the program, written out as UTF-8).
+// What `zonvex --help` says (a text in the program, written out as UTF-8).
 constexpr std::string_view kHelp = R"(用法：zonvex [--version | --help]
 
 打开 Zonvex 的窗口：找到 CF 客户端的安装目录，显示它所在的区和版本号，
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--help" || arg == "-h") {
-            std::cout << zonvex::GbkToUtf8(kHelp);
+            std::cout << zonvex::TextToUtf8(kHelp);
             return 0;
         }
     }

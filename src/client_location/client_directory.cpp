@@ -66,9 +66,7 @@ std::optional<Text> RunningProcessPath(const ProcessList& processes, const std::
                                        const Text& name) {
     for (const ProcessEntry& entry : snapshot) {
         if (entry.id == 0 || !EqualsIgnoringAsciiCase(entry.exeName, name)) continue;
-        // A character the code page cannot hold shows as "?": such a path is useless.
-        Text path = UpToFirstZero(processes.modulePath(entry.id).value_or(Text()));
-        return path.find('?') == Text::npos ? path : Text();
+        return UpToFirstZero(processes.modulePath(entry.id).value_or(Text()));
     }
     return std::nullopt;
 }

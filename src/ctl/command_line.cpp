@@ -74,7 +74,7 @@ bool IsOptionWord(std::string_view word) { return word.size() >= 2 && word[0] ==
 // The zone a mistyped one most likely meant: a key for a key, a Chinese name for a Chinese one.
 Text ZoneHint(const std::string& typed) {
     const bool ascii = std::all_of(typed.begin(), typed.end(), [](char c) { return !IsLeadByte(c); });
-    return ascii ? DidYouMean(typed, kZoneKeys) : DidYouMeanChinese(Utf8ToGbk(typed), kZoneChineseNames);
+    return ascii ? DidYouMean(typed, kZoneKeys) : DidYouMeanChinese(Utf8ToText(typed), kZoneChineseNames);
 }
 
 const Command* CommandNamed(std::string_view name) {
@@ -141,24 +141,24 @@ Invocation Parse(std::span<const std::string> args) {
             else
                 in.keptSet = std::stoi(number);
         } else {
-            wrong("未知的选项 " + Utf8ToGbk(a) + DidYouMean(a, kOptionNames));
+            wrong("未知的选项 " + Utf8ToText(a) + DidYouMean(a, kOptionNames));
         }
     }
     // Asked for help or for the version, the rest of the line does not matter.
     if (in.help || in.programVersion) return in;
     in.command = CommandNamed(command);
     if (command.empty()) wrong("缺少命令");
-    else if (!in.command) wrong("未知的命令 " + Utf8ToGbk(command) + DidYouMean(command, kCommandNames));
+    else if (!in.command) wrong("未知的命令 " + Utf8ToText(command) + DidYouMean(command, kCommandNames));
     else if (in.operands.size() > in.command->maxOperands)
-        wrong("多余的参数 " + Utf8ToGbk(in.operands[in.command->maxOperands]));
+        wrong("多余的参数 " + Utf8ToText(in.operands[in.command->maxOperands]));
     else if (command == "switch" && in.operands.empty()) wrong("缺少要转换到的区");
     else if (command == "switch" && !ParseZone(in.operands[0]))
-        wrong("未知的区 " + Utf8ToGbk(in.operands[0]) + ZoneHint(in.operands[0]));
+        wrong("未知的区 " + Utf8ToText(in.operands[0]) + ZoneHint(in.operands[0]));
     if (in.launch && command != "switch" && command != "restore") wrong("--launch 只用于 switch 和 restore");
     if (in.list && (in.keptSet || in.launch)) wrong("--list 只列出保存的各组，不能和 --set、--launch 一起用");
     // Only a version is stamped: anything else is refused before anything is read or written.
     if (in.clientVersion) {
-        std::variant<Text, VersionRefusal> version = ReadClientVersion(Utf8ToGbk(*in.clientVersion));
+        std::variant<Text, VersionRefusal> version = ReadClientVersion(Utf8ToText(*in.clientVersion));
         if (const VersionRefusal* refusal = std::get_if<VersionRefusal>(&version)) wrong(VersionRefusalText(*refusal));
         else in.clientVersion = std::get<Text>(std::move(version));
     }

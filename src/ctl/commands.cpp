@@ -71,7 +71,7 @@ public:
         if (const Failure* f = std::get_if<Failure>(&located)) return logged(record, *f);
         const Text& folder = record.folder = std::get<Text>(located);
         // The page is read before the installation is held: a slow site keeps no other switch waiting.
-        const OrFailure<Text> version = in.clientVersion ? Utf8ToGbk(*in.clientVersion) : recommended(zone);
+        const OrFailure<Text> version = in.clientVersion ? Utf8ToText(*in.clientVersion) : recommended(zone);
         if (const Failure* f = std::get_if<Failure>(&version)) return logged(record, *f);
         record.version = std::get<Text>(version);
         SwitchNotes notes;
@@ -179,7 +179,7 @@ private:
         SwitchRecord record;
         record.asked = asked;
         record.time = LogTime();
-        if (folder) record.folder = Utf8ToGbk(*folder);
+        if (folder) record.folder = Utf8ToText(*folder);
         return record;
     }
     Failure logged(const SwitchRecord& record, const Failure& f) {
@@ -301,7 +301,7 @@ private:
         const SwitchRecord r{folder, Text(notes->zoneBefore), Text(ZoneKeyOf(detect(folder))), notes->version,
                              notes->restoredSet ? Text(kRestoreWord) : Text(notes->zone), notes->versionBefore, notes->time};
         if (!AppendSwitchLogOnce(services_.logFile, r, notes->restoredSet ? Outcome::Restored : Outcome::Switched))
-            say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
+            say(Text(kLogUnwritable) + Utf8ToText(services_.logFile));
     }
 
     void say(const Text& message) { output_.say(message); }
@@ -315,7 +315,7 @@ private:
             if (found.empty()) return Failure{Outcome::NoInstallation, Text(kNothingFound)};
             return found.front().folder;
         }
-        Text folder = Utf8ToGbk(*given);
+        Text folder = Utf8ToText(*given);
         if (!IsInstallation(services_.files, folder)) {
             // A Wine prefix given, or a Windows path of another prefix (GuessFolder).
             const FolderGuess guess = services_.guessFolder ? services_.guessFolder(folder) : FolderGuess{};
@@ -363,7 +363,7 @@ private:
     }
 
     void appendLog(const SwitchRecord& r, Outcome outcome) {
-        if (!AppendSwitchLog(services_.logFile, r, outcome)) say(Text(kLogUnwritable) + Utf8ToGbk(services_.logFile));
+        if (!AppendSwitchLog(services_.logFile, r, outcome)) say(Text(kLogUnwritable) + Utf8ToText(services_.logFile));
     }
 
     ControlServices& services_;

@@ -112,13 +112,13 @@ using OrFailure = std::variant<T, Failure>;
 
 inline Failure Usage(const Text& what) { return {Outcome::WrongUsage, "用法错误：" + what}; }
 
-inline std::string Utf8(const Text& text) { return GbkToUtf8(text); }
+inline std::string Utf8(const Text& text) { return TextToUtf8(text); }
 
 inline std::string ZoneKey(std::optional<ZoneProfile> zone) { return std::string(zone ? NameOf(*zone).key : kUnknownZone); }
 
 inline std::optional<ZoneProfile> ParseZone(const std::string& arg) {
     for (ZoneProfile zone : kZoneProfiles)
-        if (EqualsIgnoringAsciiCase(arg, NameOf(zone).key) || Utf8ToGbk(arg) == NameOf(zone).name) return zone;
+        if (EqualsIgnoringAsciiCase(arg, NameOf(zone).key) || Utf8ToText(arg) == NameOf(zone).name) return zone;
     return std::nullopt;
 }
 

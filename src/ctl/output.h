@@ -32,6 +32,11 @@ private:
     bool json_;
 };
 
+// The JSON text of a value, on one line; a byte of a string that is not part of UTF-8 (a
+// Linux file name in another encoding) is written as the lone surrogate \udcNN, so a script
+// gets the name back (in Python: os.fsencode(json.loads(...)[...])).
+std::string JsonText(const Json& json);
+
 // An empty text is a missing value.
 inline Json ValueOrNull(const Text& text) { return text.empty() ? Json(nullptr) : Json(Utf8(text)); }
 inline Json VersionJson(const ClientStatus& status) {

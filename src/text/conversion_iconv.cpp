@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding conversion through iconv, as the GNU C library provides it.
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
+#include "text/code_points.h"
 #include "text/text.h"
-#include "text/utf8_sequence.h"
 
 namespace zonvex {
 
 namespace {
 
-// Runs iconv over the whole input. On a sequence it cannot convert, onError decides: it
-// returns how many input bytes to skip after writing "?" or -1 to give up altogether.
+// Runs iconv over the whole input. On a sequence it cannot convert (or one cut short at the
+// end), onError(rest, out) decides: it appends what stands for the sequence to `out` and
+// returns how many input bytes it stood for, or -1 to give up altogether.
 template <typename OnError>
 bool Convert(const char* to, const char* from, std::string_view in, std::string& out, OnError onError) {
     iconv_t cd = iconv_open(to, from);
@@ -33,13 +35,15 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
             out.resize(out.size() * 2);
             continue;
         }
-        long skip = onError(std::string_view(inPtr, inLeft));
+        std::string replacement;
+        long skip = onError(std::string_view(inPtr, inLeft), replacement);
         if (skip < 0) {
             ok = false;
             break;
         }
-        if (used == out.size()) out.resize(out.size() * 2);
-        out[used++] = '?';
+        if (used + replacement.size() > out.size()) out.resize((used + replacement.size()) * 2);
+        std::memcpy(out.data() + used, replacement.data(), replacement.size());
+        used += replacement.size();
         inPtr += skip;
         inLeft -= static_cast<size_t>(skip);
     }
@@ -48,25 +52,67 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
     return ok;
 }
 
+std::string_view Bytes(std::u32string_view codePoints) {
+    return {reinterpret_cast<const char*>(codePoints.data()), codePoints.size() * sizeof(char32_t)};
+}
+
+// GB18030 that holds none of the program's own codes, as code points appended to `out`; a
+// byte that starts no code gives "?".
+void AppendCodePoints(std::string_view gb18030, std::u32string& out) {
+    if (gb18030.empty()) return;
+    std::string utf32;
+    Convert("UTF-32LE", "GB18030", gb18030, utf32, [](std::string_view, std::string& replacement) {
+        const char32_t unknown = U'?';
+        replacement.assign(reinterpret_cast<const char*>(&unknown), sizeof unknown);
+        return 1L;
+    });
+    const size_t start = out.size();
+    out.resize(start + utf32.size() / sizeof(char32_t));
+    std::memcpy(out.data() + start, utf32.data(), utf32.size() / sizeof(char32_t) * sizeof(char32_t));
+}
+
 }  // namespace
 
 Text Utf8ToGb18030(std::string_view utf8) {
     std::string out;
-    if (!Convert("GB18030", "UTF-8", utf8, out, [](std::string_view) { return -1L; })) return {};
+    if (!Convert("GB18030", "UTF-8", utf8, out, [](std::string_view, std::string&) { return -1L; })) return {};
     return out;
 }
 
-std::string GbkToUtf8(std::string_view text) {
-    std::string out;
-    Convert("UTF-8", "GBK", text, out, [](std::string_view) { return 1L; });
-    return out;
+namespace text_detail {
+
+std::u32string TextToCodePoints(std::string_view text) {
+    std::u32string codePoints;
+    codePoints.reserve(text.size());
+    // iconv reads the runs between the program's own codes, which it does not know.
+    size_t run = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = CharacterLength(text.substr(at));
+        const std::optional<uint32_t> number = length == 4 ? FourByteNumber(text.substr(at)) : std::nullopt;
+        const std::optional<char32_t> unit = number ? UnitOfOwnCode(*number) : std::nullopt;
+        if (unit) {
+            AppendCodePoints(text.substr(run, at - run), codePoints);
+            codePoints += *unit;
+            run = at + length;
+        }
+        at += length;
+    }
+    AppendCodePoints(text.substr(run), codePoints);
+    return codePoints;
 }
 
-Text Utf8ToGbk(std::string_view utf8) {
-    std::string out;
-    Convert("GBK", "UTF-8", utf8, out,
-            [](std::string_view rest) { return static_cast<long>(text_detail::Utf8SequenceLength(rest)); });
-    return out;
+Text CodePointsToText(std::u32string_view codePoints) {
+    std::string text;
+    Convert("GB18030", "UTF-32LE", Bytes(codePoints), text, [](std::string_view rest, std::string& replacement) {
+        char32_t c;
+        std::memcpy(&c, rest.data(), sizeof c);
+        if (const std::optional<uint32_t> own = OwnCodeOf(c)) AppendFourByteCode(replacement, *own);
+        else replacement = "?";  // no code point at all
+        return static_cast<long>(sizeof c);
+    });
+    return text;
 }
+
+}  // namespace text_detail
 
 }  // namespace zonvex

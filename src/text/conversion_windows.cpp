@@ -4,26 +4,29 @@
 // build converts it (it maps the user-defined areas into the private use area, best-fits
 // characters it lacks, and its UTF-8 decoder replaces bad sequences differently). So the
 // double-byte table is read from code page 936 once, and UTF-8 and the four-byte GB18030
-// codes are handled here, with the tables below, to give the same bytes as the Linux build
-// for every input.
+// codes are handled here, with the tables below, to give the same bytes (and, read back, the
+// same characters) as the Linux build for every input.
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "text/code_points.h"
 #include "text/text.h"
 #include "text/utf8_sequence.h"
 
 namespace zonvex {
 
+using text_detail::AppendFourByteCode;
+
 namespace {
 
-// Double-byte codes (lead << 8 | trail) to UTF-16 and back, from code page 936. 0x80 is the
+// UTF-16 units to their codes (lead << 8 | trail) in code page 936, read from it. 0x80 is the
 // one single-byte code above ASCII (the euro sign).
 struct CodePage936 {
-    std::array<uint16_t, 65536> toUnicode{};
     std::array<uint16_t, 65536> fromUnicode{};
 
     static const CodePage936& Get() {
@@ -44,14 +47,9 @@ private:
     void add(unsigned code, const char* bytes, int size) {
         wchar_t unit = 0;
         if (MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes, size, &unit, 1) != 1) return;
-        toUnicode[code] = static_cast<uint16_t>(unit);
         if (!fromUnicode[unit]) fromUnicode[unit] = static_cast<uint16_t>(code);
     }
 };
-
-// GBK has no user-defined characters: the codes Windows maps into the private use area are
-// GB18030's, not GBK's.
-constexpr bool IsPrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
 // GB18030's four-byte codes for the Basic Multilingual Plane are numbered in runs of
 // consecutive characters: {first, last, number of first}.
@@ -131,13 +129,6 @@ constexpr FourByteRun kFourByteRuns[] = {
     {0xFE53, 0xFE53, 39113}, {0xFE58, 0xFE58, 39114}, {0xFE67, 0xFE67, 39115},
     {0xFE6C, 0xFF00, 39116}, {0xFF5F, 0xFFDF, 39265}, {0xFFE6, 0xFFFF, 39394},
 };
-// Characters GB18030 has no code for (private-use characters whose places went to
-// standard characters).
-constexpr uint16_t kNoGb18030Code[] = {
-    0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE792, 0xE793, 0xE794,
-    0xE795, 0xE796, 0xE816, 0xE817, 0xE818, 0xE81E, 0xE826, 0xE82B,
-    0xE82C, 0xE831, 0xE832, 0xE83B, 0xE843, 0xE854, 0xE855, 0xE864,
-};
 // Where GB18030 has a double-byte code that code page 936 lacks or uses for another
 // character: {character, code}.
 struct DoubleByte {
@@ -169,57 +160,9 @@ constexpr DoubleByte kGb18030DoubleBytes[] = {
     {0x241FE, 0xFE91},
 };
 
-// One character of UTF-8, as strictly as the C library reads it: the shortest form only,
-// no surrogates, nothing above U+10FFFF.
-struct Decoded {
-    char32_t character;
-    size_t length;
-};
-std::optional<Decoded> DecodeUtf8(std::string_view rest) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(rest[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return Decoded{lead, 1};
-    size_t length;
-    char32_t c, min;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, c = lead & 0x1F, min = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, c = lead & 0x0F, min = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, c = lead & 0x07, min = 0x10000;
-    else return std::nullopt;
-    if (rest.size() < length) return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        c = c << 6 | (byte(i) & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    return Decoded{c, length};
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void AppendCode(Text& out, uint16_t code) {
     if (code > 0xFF) out += static_cast<char>(code >> 8);
     out += static_cast<char>(code & 0xFF);
-}
-
-void AppendFourBytes(Text& out, uint32_t number) {
-    const char b4 = static_cast<char>(0x30 + number % 10);
-    number /= 10;
-    const char b3 = static_cast<char>(0x81 + number % 126);
-    number /= 126;
-    const char b2 = static_cast<char>(0x30 + number % 10);
-    const char b1 = static_cast<char>(0x81 + number / 10);
-    out += {b1, b2, b3, b4};
 }
 
 // GB18030's double-byte codes by character (Basic Multilingual Plane): code page 936's,
@@ -236,7 +179,7 @@ private:
     Gb18030DoubleBytes() {
         code = CodePage936::Get().fromUnicode;
         for (const FourByteRun& run : kFourByteRuns) std::fill(&code[run.first], &code[run.last] + 1, 0);
-        for (uint16_t c : kNoGb18030Code) code[c] = 0;
+        for (char16_t c : text_detail::kNoGb18030Code) code[c] = 0;
         for (const DoubleByte& d : kGb18030DoubleBytes)
             if (d.character < 0x10000) code[d.character] = d.code;
     }
@@ -252,7 +195,7 @@ bool AppendGb18030(Text& out, char32_t c) {
         const auto d = std::find_if(std::begin(kGb18030DoubleBytes), std::end(kGb18030DoubleBytes),
                                     [c](const DoubleByte& d) { return d.character == c; });
         if (d != std::end(kGb18030DoubleBytes)) AppendCode(out, d->code);
-        else AppendFourBytes(out, 189000 + (c - 0x10000));  // 90 30 81 30 onwards, in order
+        else AppendFourByteCode(out, 189000 + (c - 0x10000));  // 90 30 81 30 onwards, in order
         return true;
     }
     if (const uint16_t code = Gb18030DoubleBytes::Get().code[c]) {
@@ -262,7 +205,7 @@ bool AppendGb18030(Text& out, char32_t c) {
     const auto run = std::upper_bound(std::begin(kFourByteRuns), std::end(kFourByteRuns), c,
                                       [](char32_t x, const FourByteRun& r) { return x < r.first; });
     if (run == std::begin(kFourByteRuns) || c > std::prev(run)->last) return false;
-    AppendFourBytes(out, std::prev(run)->number + (c - std::prev(run)->first));
+    AppendFourByteCode(out, std::prev(run)->number + (c - std::prev(run)->first));
     return true;
 }
 
@@ -276,55 +219,108 @@ Text Utf8ToGb18030(std::string_view utf8) {
             out += utf8[at++];
             continue;
         }
-        const auto d = DecodeUtf8(utf8.substr(at));
+        const auto d = text_detail::DecodeUtf8(utf8.substr(at));
         if (!d || !AppendGb18030(out, d->character)) return {};
         at += d->length;
     }
     return out;
 }
 
-std::string GbkToUtf8(std::string_view text) {
-    const CodePage936& table = CodePage936::Get();
-    std::string out;
-    out.reserve(text.size() * 3 / 2);
-    for (size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        uint16_t unit = byte < 0x80 ? byte : table.toUnicode[byte];
-        size_t length = 1;
-        if (byte >= 0x81 && byte <= 0xFE && at + 1 < text.size()) {
-            unit = table.toUnicode[byte << 8 | static_cast<unsigned char>(text[at + 1])];
-            length = 2;
-        }
-        if ((unit && !IsPrivateUse(unit)) || byte == 0) {
-            AppendUtf8(out, unit);
-            at += length;
-        } else {
-            out += '?';
-            ++at;  // the next byte may start a character of its own
-        }
+namespace text_detail {
+
+namespace {
+
+// GB18030's double-byte codes read back: the character of each code (lead << 8 | trail), as
+// the encoding table above gives it; 0 for a code that no character has.
+struct Gb18030Characters {
+    std::array<char32_t, 65536> character{};
+
+    static const Gb18030Characters& Get() {
+        static const Gb18030Characters table;
+        return table;
     }
-    return out;
+
+private:
+    Gb18030Characters() {
+        const Gb18030DoubleBytes& codes = Gb18030DoubleBytes::Get();
+        for (uint32_t c = 0x80; c < 0x10000; ++c)
+            if (codes.code[c] > 0xFF) character[codes.code[c]] = c;
+        for (const DoubleByte& d : kGb18030DoubleBytes) character[d.code] = d.character;
+    }
+};
+
+// The four-byte runs in the order of their numbers.
+struct RunsByNumber {
+    std::vector<FourByteRun> runs;
+
+    static const RunsByNumber& Get() {
+        static const RunsByNumber table;
+        return table;
+    }
+
+private:
+    RunsByNumber() : runs(std::begin(kFourByteRuns), std::end(kFourByteRuns)) {
+        std::sort(runs.begin(), runs.end(), [](const FourByteRun& a, const FourByteRun& b) { return a.number < b.number; });
+    }
+};
+
+// The character of a four-byte code's number; nothing for a number no character has.
+std::optional<char32_t> FourByteCharacter(uint32_t number) {
+    if (const std::optional<char32_t> unit = UnitOfOwnCode(number)) return unit;
+    if (number >= 189000 && number < 189000 + 0x100000) return char32_t(0x10000 + (number - 189000));
+    const std::vector<FourByteRun>& runs = RunsByNumber::Get().runs;
+    const auto run = std::upper_bound(runs.begin(), runs.end(), number,
+                                      [](uint32_t n, const FourByteRun& r) { return n < r.number; });
+    if (run == runs.begin()) return std::nullopt;
+    const FourByteRun& r = *std::prev(run);
+    if (number - r.number > static_cast<uint32_t>(r.last - r.first)) return std::nullopt;
+    return char32_t(r.first + (number - r.number));
 }
 
-Text Utf8ToGbk(std::string_view utf8) {
-    const CodePage936& table = CodePage936::Get();
-    Text out;
-    out.reserve(utf8.size());
-    for (size_t at = 0; at < utf8.size();) {
-        const std::string_view rest = utf8.substr(at);
-        const auto d = DecodeUtf8(rest);
-        const bool inGbk = d && d->character < 0x10000 && !IsPrivateUse(d->character);
-        const uint16_t code = inGbk ? table.fromUnicode[d->character] : 0;
-        if (d && d->character < 0x80) {
-            out += static_cast<char>(d->character);
-        } else if (code) {
-            AppendCode(out, code);
-        } else if (!(d && d->character >= 0xE0000 && d->character <= 0xE007F)) {
-            out += '?';  // tag characters are dropped without a trace, as the C library does
+}  // namespace
+
+std::u32string TextToCodePoints(std::string_view text) {
+    const Gb18030Characters& table = Gb18030Characters::Get();
+    std::u32string codePoints;
+    codePoints.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            codePoints += byte;
+            ++at;
+            continue;
         }
-        at += d ? d->length : text_detail::Utf8SequenceLength(rest);
+        if (const std::optional<uint32_t> number = FourByteNumber(text.substr(at))) {
+            if (const std::optional<char32_t> c = FourByteCharacter(*number)) {
+                codePoints += *c;
+                at += 4;
+                continue;
+            }
+        } else if (at + 1 < text.size()) {
+            const char32_t c = table.character[byte << 8 | static_cast<unsigned char>(text[at + 1])];
+            if (c) {
+                codePoints += c;
+                at += 2;
+                continue;
+            }
+        }
+        codePoints += U'?';
+        ++at;  // the next byte may start a code of its own
     }
-    return out;
+    return codePoints;
 }
+
+Text CodePointsToText(std::u32string_view codePoints) {
+    Text text;
+    text.reserve(codePoints.size());
+    for (const char32_t c : codePoints) {
+        if (AppendGb18030(text, c)) continue;
+        if (const std::optional<uint32_t> own = OwnCodeOf(c)) AppendFourByteCode(text, *own);
+        else text += '?';  // no code point at all
+    }
+    return text;
+}
+
+}  // namespace text_detail
 
 }  // namespace zonvex

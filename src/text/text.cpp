@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include "text/code_points.h"
+#include "text/utf8_sequence.h"
+
 namespace zonvex {
 
 namespace {
@@ -89,6 +92,60 @@ Text UpToFirstZero(std::string_view bytes) { return Text(bytes.substr(0, bytes.f
 Text UpToFirstZero(Text&& bytes) {
     if (size_t zero = bytes.find('\0'); zero != Text::npos) bytes.resize(zero);
     return std::move(bytes);
+}
+
+// A byte that is not part of UTF-8 is the surrogate U+DC00 + byte, and back.
+Text Utf8ToText(std::string_view bytes) {
+    std::u32string codePoints;
+    codePoints.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        if (const auto c = text_detail::DecodeUtf8(bytes.substr(at))) {
+            codePoints += c->character;
+            at += c->length;
+        } else {
+            codePoints += char32_t(0xDC00 + static_cast<unsigned char>(bytes[at++]));
+        }
+    }
+    return text_detail::CodePointsToText(codePoints);
+}
+
+std::string TextToUtf8(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size() * 3 / 2);
+    for (const char32_t c : text_detail::TextToCodePoints(text)) {
+        if (c >= 0xDC80 && c <= 0xDCFF) utf8 += static_cast<char>(c - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF) utf8 += "\xEF\xBF\xBD";
+        else text_detail::AppendUtf8(utf8, c);
+    }
+    return utf8;
+}
+
+// A surrogate without its pair stays a unit of its own.
+Text Utf16ToText(std::u16string_view units) {
+    std::u32string codePoints;
+    codePoints.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            codePoints += char32_t(0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00));
+        else
+            codePoints += unit;
+    }
+    return text_detail::CodePointsToText(codePoints);
+}
+
+std::u16string TextToUtf16(std::string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (const char32_t c : text_detail::TextToCodePoints(text)) {
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return units;
 }
 
 }  // namespace zonvex

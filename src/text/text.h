@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Text: a byte string in the Chinese Windows code page (GBK). Lengths and positions are
-// bytes; positions handed out by these operations count from 1, as the program's own
-// texts do. Conversion to and from other encodings happens only at the edges.
+// Text: a byte string in GB18030, which is GBK for every character GBK has (every text of
+// the program's own, and every byte the client's files hold) and holds every other Unicode
+// character in four bytes. Lengths and positions are bytes; positions handed out by these
+// operations count from 1, as the program's own texts do. Conversion to and from other
+// encodings happens only at the edges.
+//
+// A system's names may hold units that are no characters: on Linux bytes that are not part
+// of UTF-8 (a folder named in another encoding), on Windows UTF-16 surrogates without their
+// pair. A text keeps each as a four-byte code that GB18030 gives no character (from 85 30 81
+// 30 on), as it keeps the 24 private-use characters GB18030 has no code for, so that every
+// name reaches the file system again unchanged: a Linux byte B as the surrogate U+DC00 + B
+// (as Python and other programs write such bytes), a lone surrogate as itself.
 #include <string>
 #include <string_view>
 
@@ -47,13 +56,18 @@ Text UpToFirstZero(std::string_view bytes);
 // The same, cutting the bytes in place.
 Text UpToFirstZero(Text&& bytes);
 
-// UTF-8 bytes to GB18030 (GBK for every GBK character). Input that is not valid UTF-8
-// gives the empty text: there is no partial result.
+// UTF-8 bytes to GB18030 (GBK for every GBK character), for the maker's pages. Input that
+// is not valid UTF-8 gives the empty text: there is no partial result.
 Text Utf8ToGb18030(std::string_view utf8);
-// GBK text to UTF-8 for the host and Qt; a byte sequence that is not GBK becomes "?".
-std::string GbkToUtf8(std::string_view text);
-// UTF-8 to GBK; a character that GBK cannot hold (or a malformed sequence) becomes "?",
-// as the Windows ANSI interfaces report it.
-Text Utf8ToGbk(std::string_view utf8);
+
+// A name or text of the system as a text, and back: Linux gives UTF-8 bytes (any bytes), Qt
+// and Windows UTF-16 units (any units). Nothing is lost on the way: TextToUtf8(Utf8ToText(b))
+// is b and TextToUtf16(Utf16ToText(u)) is u. A text's bytes that are no GB18030 (a lead byte
+// without its trail) come out as "?" each; a lone surrogate other than U+DC80 to U+DCFF,
+// which UTF-8 cannot carry, as U+FFFD.
+Text Utf8ToText(std::string_view bytes);
+std::string TextToUtf8(std::string_view text);
+Text Utf16ToText(std::u16string_view units);
+std::u16string TextToUtf16(std::string_view text);
 
 }  // namespace zonvex

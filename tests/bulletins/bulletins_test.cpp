@@ -252,7 +252,7 @@ TEST_F(BackgroundReadsTest, ReadsUnderWayWhenTheTimerStopsAreDropped) {
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
     EXPECT_EQ(t.state().PatchLink, "http://dl.test/patch.exe");
-    EXPECT_EQ(t.state().BulletinPageText, Utf8ToGbk(kBulletin));
+    EXPECT_EQ(t.state().BulletinPageText, Utf8ToText(kBulletin));
 }
 
 TEST_F(BackgroundReadsTest, ANewMainWindowIsNotHeldUpByTheOldOnesReads) {
@@ -334,7 +334,7 @@ TEST_F(BackgroundReadsTest, DownloadWindowWithoutABulletinReadsItItself) {
     t.ui.press(Window::Download, download_window::kZone2BlueDiamondLink);
     EXPECT_EQ(t.shell.opened, std::vector<Text>{"http://dl.test/1f"});
     EXPECT_EQ(t.ui.messages, (std::vector<Text>{kLinkNotGiven, "目前暂时无该区的蓝钻下载器。"}));
-    EXPECT_EQ(t.state().BulletinPageText, Utf8ToGbk(kBulletin)) << "the page as last read, for the windows after it";
+    EXPECT_EQ(t.state().BulletinPageText, Utf8ToText(kBulletin)) << "the page as last read, for the windows after it";
 
     // Opened again, it cuts the links from the page read, reading nothing.
     t.ui.closeBox(Window::Download);

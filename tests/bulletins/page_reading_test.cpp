@@ -42,7 +42,8 @@ TEST(PageReadingTest, EdgeCasesOfRealPages) {
         {"a version read as the page shows it: tags and blanks around it left out; the announcement kept whole",
          U8(u8"体验服二： <b>1.0</b>\r\n版本"), U8(u8"公告：（ 多行\n公告 ）"), {kNone, "1.0", kNone, kNone}, " 多行\n公告 ", ""},
         {"patch link of none", "", U8(u8"手动补丁：（无）"), {kNone, kNone, kNone, kNone}, "", "无"},
-        {"a value that is no version says why", U8(u8"正服：😀版本"), "", {kNone, kNone, kNone, "获取失败：有数字和点以外的字"}, "", ""},
+        {"a value that is no version says why; characters GBK lacks are still read", U8(u8"正服：😀版本"), U8(u8"公告：（😀）"),
+         {kNone, kNone, kNone, "获取失败：有数字和点以外的字"}, "\x94\x39\xFC\x36", ""},
     };
     testing::PageServer server;
     linux_platform::CurlHttp curl;

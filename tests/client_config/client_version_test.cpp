@@ -174,8 +174,9 @@ TEST(ClientVersionTest, APageValueIsAVersionTheStopWordOrNeither) {
 TEST(ClientVersionTest, EveryCaptionOfAValueThatIsNoVersionFitsItsLabel) {
     for (const VersionCase& c : kVersionCases) {
         const std::variant<Text, VersionRefusal> read = ReadClientVersion(c.text);
-        if (const VersionRefusal* refusal = std::get_if<VersionRefusal>(&read))
+        if (const VersionRefusal* refusal = std::get_if<VersionRefusal>(&read)) {
             EXPECT_LE(VersionRefusalCaption(*refusal).size(), 2u * 2 * 8) << c.name;
+        }
     }
 }
 

@@ -210,7 +210,7 @@ TEST(SwitchZoneTest, StopWords) {
     const Text markers[] = {"体验服一：", "体验服二：", "体验服三：", "正服："};
     for (const Case& c : cases) {
         Switching s(c.zone);
-        s.Recommend(GbkToUtf8(markers[s.index()] + c.recommendation + "版本") + kRecommended);  // the first row wins
+        s.Recommend(TextToUtf8(markers[s.index()] + c.recommendation + "版本") + kRecommended);  // the first row wins
         s.Type(c.typed);
         s.Click();
         if (!c.refusal.empty()) {

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "program/controls.h"
 #include "support/fake_platform.h"
+#include "support/utf8.h"
 
 namespace zonvex {
 namespace {
 
 using testing::TestProgram;
+using testing::U8;
 
 const Text kNotRunning =
     "没有找到正在运行的CF客户端（Client.exe）。请先打开要转换的CF客户端的登录器，等它运行起来后再点“搜索CF客户端地址”。";
@@ -122,7 +126,7 @@ TEST_F(ClientDirectoryTest, RunningClientSearch) {
         {"process id 0 is skipped", {{0, "Client.exe"}}, {{0, "D:\\我的游戏\\穿越火线\\rude\\Client.exe"}}, {}, "abc", {kNotRunning}},
         {"not running", {{3, "bash"}}, {}, {}, "abc", {kNotRunning}},
         {"modules unreadable", {{3, "Client.exe"}}, {}, {}, "", {}},
-        {"path outside the code page", {{3, "Client.exe"}}, {{3, "C:\\?\\rude\\Client.exe"}}, {}, "", {}},
+        {"a \"?\" is a character like any", {{3, "Client.exe"}}, {{3, "Z:\\x\\?\\rude\\Client.exe"}}, {}, "Z:\\x\\?\\", {}},
         {"no snapshot at all", {{3, "Client.exe"}}, {}, 1, "abc", {"创建进程快照失败"}},
     };
     for (const auto& c : cases) {
@@ -141,6 +145,56 @@ TEST_F(ClientDirectoryTest, RunningClientSearch) {
             EXPECT_EQ(p.ui.text(Window::Start, start_window::kClientDirField), c.box) << c.name;
         }
         EXPECT_EQ(p.ui.messages, c.messages) << c.name;
+    }
+}
+
+// A folder named in any language, or in another encoding (bytes that are not UTF-8 on Linux,
+// a lone surrogate on Windows), is taken by every way the first window has.
+TEST(ClientDirectoryNamesTest, EveryFolderNameIsTakenEveryWay) {
+    const Text folders[] = {
+        "D:\\游戏\\穿越火线",
+        Utf8ToText(U8(u8"D:\\Größe\\게임")),
+        Utf8ToText(U8(u8"D:\\🎮 Spiele")),
+        Utf8ToText("/home/p/Gr\xF6\xDF" "e/\xD3\xCE\xCF\xB7"),
+        Utf16ToText(std::u16string{u'D', u':', u'\\', u'a', char16_t(0xD800), u'b'}),
+    };
+    struct Way {
+        const char* name;
+        std::function<void(TestProgram&, const Text&)> take;
+        Text end;  // what the way leaves at the folder's end
+    } ways[] = {
+        {"typed", [](TestProgram& p, const Text& f) { p.ui.type(Window::Start, start_window::kClientDirField, f); }, ""},
+        {"pasted with quotes",
+         [](TestProgram& p, const Text& f) { p.ui.type(Window::Start, start_window::kClientDirField, "\"" + f + "\""); }, ""},
+        {"browsed",
+         [](TestProgram& p, const Text& f) {
+             p.ui.browseAnswers = {f};
+             p.ui.click(Window::Start, start_window::kBrowseButton);
+         },
+         ""},
+        {"from the registry",
+         [](TestProgram& p, const Text& f) {
+             p.registry.value = f + "\\rude\\Client.exe";
+             p.ui.press(Window::Start, start_window::kRegistryLookupLink);
+         },
+         ""},
+        {"from the running client",
+         [](TestProgram& p, const Text& f) {
+             p.processes.entries = {{7, "Client.exe"}};
+             p.processes.modules = {{7, f + "\\rude\\Client.exe"}};
+             p.ui.press(Window::Start, start_window::kRunningClientSearchLink);
+         },
+         "\\"},
+    };
+    for (const Text& folder : folders) {
+        for (const Way& way : ways) {
+            TestProgram p;
+            p.files.addFile(folder + "\\crossfire.exe");
+            p.ui.open(Window::Start);
+            way.take(p, folder);
+            EXPECT_EQ(p.state().ClientDir, folder + way.end) << way.name << ": " << TextToUtf8(folder);
+            EXPECT_TRUE(p.ui.isOpen(Window::Main)) << way.name << ": " << TextToUtf8(folder);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -62,7 +63,7 @@ public:
         environment.winePrefix = prefix().string();
         dir.write("prefix/" + kInstallText + "/crossfire.exe", "");
         dir.mkdir("prefix/" + kInstallText + "/RUDE/config");
-        SwitchInstallation(files, dataFolder(), Utf8ToGbk(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
+        SwitchInstallation(files, dataFolder(), Utf8ToText(install().string()), ZoneProfile::LiveServers, "1.0.320.500");
         dir.mkdir("proc");
         if (setup == Setup::RunningClient) runClient(4242, install() / "rude/Client.exe");
         if (setup == Setup::ReadOnlyFile) fs::permissions(install() / "RUDE/mmog_data.xml", fs::perms::owner_read);
@@ -75,7 +76,7 @@ public:
         if (setup == Setup::OddVersions)
             versions = U8(u8"体验服一：<b>１.０.331.601</b>&nbsp;版本体验服二：待定版本体验服三：1.0.333 603版本正服：1.0.320.500版本");
         std::string bulletin = SamplePage("bulletin.html");
-        if (setup == Setup::DamagedPages) versions = bulletin = Utf8ToGbk(versions);  // GBK is not UTF-8
+        if (setup == Setup::DamagedPages) versions = bulletin = Utf8ToText(versions);  // GBK is not UTF-8
         if (setup == Setup::EmptyPages) versions = bulletin = "<html>nothing here</html>";
         pages.serve("/versions.html", versions);
         pages.serve("/bulletin.html", bulletin);
@@ -200,6 +201,10 @@ TEST(ZonvexctlTest, Commands) {
          U8(u8"用法错误：版本号只能由数字和点组成，例如 1.0.331.601：不能有“a”。\n")},
         {"a version given that is none, as JSON", Setup::None, {"switch", "test1", "--json", "--version=1..0"}, 2,
          R"({"error":"usage","message":")" + U8(u8"用法错误：版本号只能由数字和点组成，例如 1.0.331.601：点的两边都要有数字。\"}\n"), ""},
+        {"a version given with an emoji", Setup::None, {"switch", "test1", "--version", U8(u8"1.0.331.601😀")}, 2, "",
+         U8(u8"不能有“😀”。")},
+        {"a version given with a byte that is not UTF-8", Setup::None, {"switch", "test1", "--version", "1.0\xff"}, 2, "",
+         U8(u8"不能有“") + "\\xff" + U8(u8"”。")},
         {"a version given of one part", Setup::None, {"switch", "test1", "--version", "601"}, 2, "",
          U8(u8"至少要有两段数字，用点隔开。")},
         {"an option word where the version belongs is the option", Setup::None, {"switch", "test1", "--version", "--json", kFolder}, 2,
@@ -390,6 +395,55 @@ TEST(ZonvexctlTest, ControlCharactersAreShownEscaped) {
     EXPECT_EQ(missing.err.find('\x1b'), std::string::npos);
 }
 
+// A folder named in any language, or in another encoding than UTF-8 (a name from an older
+// system), is an installation like any: found by its Linux path and by its drive path, shown
+// with its bytes that are no character as \xNN, given in JSON as \udcNN (which Python reads
+// back into those bytes), switched and logged.
+TEST(ZonvexctlTest, EveryFolderNameWorks) {
+    const struct {
+        const char* what;
+        std::string name;        // as the disk holds it
+        std::string shown, json;  // as the text and the JSON give it
+    } names[] = {
+        {"German", U8(u8"Größe"), U8(u8"Größe"), U8(u8"Größe")},
+        {"Korean", U8(u8"게임"), U8(u8"게임"), U8(u8"게임")},
+        {"an emoji", U8(u8"🎮 CF"), U8(u8"🎮 CF"), U8(u8"🎮 CF")},
+        {"Latin-1", "Gr\xF6\xDF" "e", "Gr\\xf6\\xdf" "e", "Gr\\udcf6\\udcdf" "e"},
+        // 游戏 in GBK: D3 CE is no UTF-8, CF B7 happens to be (U+03F7).
+        {"GBK", "\xD3\xCE\xCF\xB7", "\\xd3\\xce\xCF\xB7", "\\udcd3\\udcce\xCF\xB7"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.what);
+        Zonvexctl ctl(Setup::None);
+        const fs::path install = ctl.prefix() / "drive_c" / n.name;
+        fs::create_directories(install / "RUDE/config");
+        std::ofstream(install / "crossfire.exe").put('x');
+        const std::string folder = install.string(), drivePath = "C:\\" + n.name;
+        const std::string shown = ctl.prefix().string() + "/drive_c/" + n.shown;
+
+        const Result status = ctl.run({"status", folder});
+        EXPECT_EQ(status.code, 0) << status.err;
+        EXPECT_TRUE(status.out.starts_with(shown + "\n")) << status.out;
+        EXPECT_EQ(ctl.run({"status", drivePath}).code, 0);
+        const Result json = ctl.run({"status", "--json", folder});
+        EXPECT_NE(json.out.find("\"folder\":\"" + ctl.prefix().string() + "/drive_c/" + n.json + "\""), std::string::npos)
+            << json.out;
+
+        const Result switched = ctl.run({"switch", "test1", "--version", "1.0.331.601", drivePath});
+        EXPECT_EQ(switched.code, 0) << switched.err;
+        EXPECT_EQ(ReadFile(install / "RUDE/config/dirserver.xml") + ReadFile(install / "RUDE/config/VersionServerConfig.xml") +
+                      ReadFile(install / "RUDE/mmog_data.xml"),
+                  Zonvexctl::zoneFiles(ZoneProfile::TestZone1, "1.0.331.601"));
+        std::istringstream log(ReadFile(ctl.logFile()));
+        std::string line, field;
+        std::getline(log, line);
+        std::istringstream fields(line);
+        std::getline(fields, field, '\t');
+        std::getline(fields, field, '\t');
+        EXPECT_EQ(field, "C:\\\\" + n.shown) << "the folder as it was given, read back exactly";
+    }
+}
+
 // A folder given on the command line that another user can change is not used.
 TEST(ZonvexctlTest, AFolderOthersCanWriteToIsNotUsed) {
     Zonvexctl ctl(Setup::None);
@@ -413,8 +467,8 @@ TEST(ZonvexctlTest, LaunchStartsTheLauncherAfterTheSwitch) {
     const Result r = ctl.run({"switch", "test1", "--launch", "--json"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find(R"("launched":true)"), std::string::npos) << r.out;
-    EXPECT_EQ(ctl.starter.started, std::vector<Text>{Utf8ToGbk(kFolder) + "\\QQLogin.exe"});
-    EXPECT_EQ(ctl.starter.folders, std::vector<Text>{Utf8ToGbk(kFolder)}) << "in its own folder, as a shortcut starts it";
+    EXPECT_EQ(ctl.starter.started, std::vector<Text>{Utf8ToText(kFolder) + "\\QQLogin.exe"});
+    EXPECT_EQ(ctl.starter.folders, std::vector<Text>{Utf8ToText(kFolder)}) << "in its own folder, as a shortcut starts it";
     // A switch that fails starts nothing.
     Zonvexctl stopped(Setup::Zone3Stopped);
     EXPECT_EQ(stopped.run({"switch", "test3", "--launch"}).code, 5);
@@ -522,7 +576,7 @@ TEST(ZonvexctlTest, ASecondWriterWaitsThenSaysBusyWithItsOwnStatus) {
     {
         // Another program (a window, the Windows program under Wine) holds the installation.
         Files other(ctl.prefix().string());
-        std::variant<InstallationHold, HoldFailure> held = InstallationHold::Take(other, Utf8ToGbk(kFolder));
+        std::variant<InstallationHold, HoldFailure> held = InstallationHold::Take(other, Utf8ToText(kFolder));
         ASSERT_TRUE(std::holds_alternative<InstallationHold>(held));
         const Result r = ctl.run({"--json", "switch", "test1", "--version", "1.0.331.601"});
         EXPECT_EQ(r.code, 7);
@@ -544,8 +598,8 @@ TEST(ZonvexctlTest, AnInterruptedSwitchIsFinishedByTheNextCommandAndLoggedOnce) 
         {
             // The switch runs on the real files through a seam that ends it at that change.
             testing::DyingFiles dying(ctl.files, at, [] { throw testing::FakeFiles::Died{}; });
-            ctl::SwitchRecord record{Utf8ToGbk(kFolder), "live", "test2", "1.0.332.602", "test2", "1.0.320.500", ctl::LogTime()};
-            std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(dying, Utf8ToGbk(kFolder));
+            ctl::SwitchRecord record{Utf8ToText(kFolder), "live", "test2", "1.0.332.602", "test2", "1.0.320.500", ctl::LogTime()};
+            std::variant<HeldInstallation, HoldFailure> taken = HoldInstallation(dying, Utf8ToText(kFolder));
             HeldInstallation& held = std::get<HeldInstallation>(taken);
             const SwitchNotes notes{"test2", "1.0.332.602", "live", "1.0.320.500", record.time};
             try {

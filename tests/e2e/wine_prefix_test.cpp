@@ -76,12 +76,12 @@ TEST_F(WinePrefixTest, AClientInALutrisPrefixIsFoundAndItsLauncherStartsThere) {
     // 1. A prefix as Wine makes it, and the installer's expandable value in it.
     ASSERT_EQ(run("wineboot -i >/dev/null 2>&1"), 0);
     ASSERT_EQ(run("wine reg add 'HKCU\\Software\\Tencent\\CrossFire' /v install /t REG_EXPAND_SZ /d "
-                  "'%ProgramFiles%\\" + GbkToUtf8("穿越火线") + "\\rude\\Client.exe' /f >/dev/null 2>&1"), 0);
+                  "'%ProgramFiles%\\" + TextToUtf8("穿越火线") + "\\rude\\Client.exe' /f >/dev/null 2>&1"), 0);
     ASSERT_EQ(run("wineserver -w"), 0);  // the registry is on disk once the server has gone
     ASSERT_TRUE(IsWinePrefix(prefix));
 
     // 2. The installation, and the game manager's record of its prefix and Wine.
-    const fs::path install = fs::path(prefix) / "drive_c/Program Files" / fs::u8path(GbkToUtf8("穿越火线"));
+    const fs::path install = fs::path(prefix) / "drive_c/Program Files" / fs::u8path(TextToUtf8("穿越火线"));
     fs::create_directories(install / "rude");
     std::ofstream(install / "crossfire.exe") << "MZ";
     fs::copy_file(ZONVEX_SLEEPING_CLIENT, install / "rude/Client.exe");

@@ -31,13 +31,13 @@ public:
     // Writes a file below the folder, making its parent folders. Names are given as the
     // program's (GBK) texts and stored in UTF-8, as on any Linux disk.
     std::filesystem::path write(const std::string& relative, const std::string& bytes) const {
-        auto file = path_ / std::filesystem::u8path(GbkToUtf8(relative));
+        auto file = path_ / std::filesystem::u8path(TextToUtf8(relative));
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }
     std::filesystem::path mkdir(const std::string& relative) const {
-        auto dir = path_ / std::filesystem::u8path(GbkToUtf8(relative));
+        auto dir = path_ / std::filesystem::u8path(TextToUtf8(relative));
         std::filesystem::create_directories(dir);
         return dir;
     }

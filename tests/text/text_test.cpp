@@ -125,36 +125,103 @@ TEST(ConversionTest, PagesToGb18030AllOrNothing) {
     for (const auto& c : cases) EXPECT_EQ(Utf8ToGb18030(c.input), c.expected) << c.name;
 }
 
-TEST(ConversionTest, GbkToUtf8MarksWhatIsNotGbk) {
+// A text's own four-byte codes: U+DC00 + a byte that is not UTF-8 (85 31 82 39 for FF),
+// another lone surrogate, a private-use character GB18030 has no code for.
+const std::string kByteFF = "\x85\x31\x82\x39", kByte80 = "\x85\x30\xF4\x32", kByteE4 = "\x85\x30\xFE\x32",
+                  kByteBD = "\x85\x30\xFA\x33", kByteED = "\x85\x31\x81\x31", kByteA0 = "\x85\x30\xF7\x34",
+                  kByteC0 = "\x85\x30\xFA\x36", kByteF4 = "\x85\x31\x81\x38", kByte90 = "\x85\x30\xF5\x38",
+                  kHighSurrogate = "\x85\x30\x81\x30", kLowSurrogate = "\x85\x30\xE7\x34",
+                  kPrivateE816 = "\x85\x31\xD0\x38";
+
+TEST(ConversionTest, TextToUtf8KeepsEveryCharacterAndMarksWhatIsNone) {
     const ConversionCase cases[] = {
         {"Chinese text", "穿越", "\xE7\xA9\xBF\xE8\xB6\x8A"},
         {"middle dot", "\xA1\xA4", "\xC2\xB7"},
-        {"the euro sign's single byte", "\x80", "\xE2\x82\xAC"},
+        {"the euro sign", "\xA2\xE3", "\xE2\x82\xAC"},
+        {"a letter GBK lacks", "\x81\x30\x8B\x32", "\xC3\xB6"},
+        {"an emoji", "a\x94\x39\xFC\x36z", "a\xF0\x9F\x98\x80z"},
+        {"a user-defined code", "\xAA\xA1", "\xEE\x80\x80"},
+        {"a byte that is not UTF-8", "a" + kByteFF + "b" + kByte80, "a\xFF" "b\x80"},
+        {"a lone surrogate, which UTF-8 cannot carry", "a" + kHighSurrogate + kLowSurrogate, "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a private-use character GB18030 has no code for", kPrivateE816, "\xEE\xA0\x96"},
         {"a byte that starts nothing", "a\xFF" "b", "a?b"},
+        {"the single byte 0x80 is none", "\x80", "?"},
         {"a bad second byte stands for itself", "\x81\x30", "?0"},
-        {"a user-defined code is not GBK", "\xAA\xA1", "??"},
+        {"a four-byte code no character has", "\xFE\x39\xFE\x39", "?9?9"},
         {"a lead byte at the end", "a\x81", "a?"},
         {"zero bytes kept", std::string("a\0b", 3), std::string("a\0b", 3)},
     };
-    for (const auto& c : cases) EXPECT_EQ(GbkToUtf8(c.input), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(TextToUtf8(c.input), c.expected) << c.name;
 }
 
-TEST(ConversionTest, Utf8ToGbkMarksWhatGbkLacks) {
+TEST(ConversionTest, Utf8ToTextKeepsEveryByte) {
     const ConversionCase cases[] = {
         {"Chinese text", "\xE7\xA9\xBF\xE8\xB6\x8A", "穿越"},
-        {"an emoji", "a\xF0\x9F\x98\x80z", "a?z"},
-        {"a letter GBK lacks, never a look-alike", "\xC3\xA4", "?"},
-        {"the euro sign", "\xE2\x82\xAC", "\x80"},
-        {"a user-defined character", "\xEE\x80\x80", "?"},
-        {"a lone lead byte", "a\xC3z", "a?z"},
-        {"a cut-off character: one mark per byte", "a\xE4\xBDz", "a??z"},
-        {"a stray continuation byte", "a\x80z", "a?z"},
-        {"an encoded surrogate", "a\xED\xA0\x80z", "a?z"},
-        {"an overlong form", "a\xC0\x80z", "a?z"},
-        {"beyond U+10FFFF", "a\xF4\x90\x80\x80z", "a?z"},
-        {"a tag character is dropped", "a\xF3\xA0\x80\x81z", "az"},
+        {"an emoji", "a\xF0\x9F\x98\x80z", "a\x94\x39\xFC\x36z"},
+        {"a letter GBK lacks, never a look-alike", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\x81\x30\x8B\x32\x81\x30\x89\x38" "e"},
+        {"the euro sign", "\xE2\x82\xAC", "\xA2\xE3"},
+        {"a user-defined character", "\xEE\x80\x80", "\xAA\xA1"},
+        {"a tag character", "a\xF3\xA0\x80\x81z", "a\xD3\x36\x95\x39z"},
+        {"a private-use character GB18030 has no code for", "\xEE\xA0\x96", kPrivateE816},
+        {"a byte of Latin-1", "a\xFFz", "a" + kByteFF + "z"},
+        {"a cut-off character: one unit per byte", "a\xE4\xBDz", "a" + kByteE4 + kByteBD + "z"},
+        {"a stray continuation byte", "a\x80z", "a" + kByte80 + "z"},
+        {"an encoded surrogate", "\xED\xA0\x80", kByteED + kByteA0 + kByte80},
+        {"an overlong form", "\xC0\x80", kByteC0 + kByte80},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", kByteF4 + kByte90 + kByte80 + kByte80},
     };
-    for (const auto& c : cases) EXPECT_EQ(Utf8ToGbk(c.input), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToText(c.input), c.expected) << c.name;
+}
+
+TEST(ConversionTest, Utf16KeepsEveryUnit) {
+    const struct {
+        const char* name;
+        std::u16string units;
+        std::string text;
+    } cases[] = {
+        {"Chinese text", u"穿越", "穿越"},
+        {"a pair", u"a\U0001F600", "a\x94\x39\xFC\x36"},
+        {"a lone high surrogate", std::u16string{u'a', char16_t(0xD800), u'b'}, "a" + kHighSurrogate + "b"},
+        {"a lone low surrogate at the end", std::u16string{u'a', char16_t(0xDC00)}, "a" + kLowSurrogate},
+        {"two high surrogates", std::u16string{char16_t(0xD800), char16_t(0xD800)}, kHighSurrogate + kHighSurrogate},
+        {"a Linux byte as Qt holds it", std::u16string{char16_t(0xDCFF)}, kByteFF},
+        {"a private-use character GB18030 has no code for", std::u16string{char16_t(0xE816)}, kPrivateE816},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16ToText(c.units), c.text) << c.name;
+        EXPECT_EQ(TextToUtf16(c.text), c.units) << c.name;
+    }
+    EXPECT_EQ(TextToUtf16("a\xFF"), u"a?") << "a byte that starts nothing";
+}
+
+// Every name a system can give comes back from a text as it was: every string of up to two
+// bytes, and longer random ones, on Linux; every pair of UTF-16 units, and longer random
+// ones, on Windows and in Qt.
+TEST(ConversionTest, NamesComeBackAsTheyWere) {
+    std::minstd_rand random(36);
+    std::vector<std::string> bytes;
+    for (int a = 0; a < 256; ++a) {
+        bytes.push_back(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) bytes.push_back({static_cast<char>(a), static_cast<char>(b)});
+    }
+    for (int i = 0; i < 2000; ++i) {
+        std::string s(random() % 24, '\0');
+        for (char& c : s) c = static_cast<char>(random() % 3 == 0 ? 0x80 + random() % 0x80 : random() % 0x100);
+        bytes.push_back(s);
+    }
+    for (const std::string& b : bytes) ASSERT_EQ(TextToUtf8(Utf8ToText(b)), b) << ::testing::PrintToString(b);
+
+    std::vector<std::u16string> units;
+    const char16_t interesting[] = {0, u'a', 0x7F, 0x80, 0xA4, 0x4E2D, 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDC80,
+                                    0xDCFF, 0xDFFF, 0xE000, 0xE816, 0xFFFD, 0xFFFF};
+    for (char16_t a : interesting)
+        for (char16_t b : interesting) units.push_back({a, b});
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string s(random() % 16, u'\0');
+        for (char16_t& c : s) c = static_cast<char16_t>(random() % 2 ? 0xD800 + random() % 0x800 : random() % 0x10000);
+        units.push_back(s);
+    }
+    for (const std::u16string& u : units) ASSERT_EQ(TextToUtf16(Utf16ToText(u)), u);
 }
 
 // FNV-1a: a short fingerprint of a long conversion.
@@ -183,20 +250,31 @@ std::string EncodeUtf8(char32_t c) {
 // other build gives: the fingerprints are the same in both, so a table that differs in a
 // single character shows here.
 TEST(ConversionTest, EveryCharacterConvertsAlikeInBothBuilds) {
-    std::string gb18030, gbk;
+    std::string gb18030, text;
     for (char32_t block = 0; block < 0x110000; block += 256) {
         std::string utf8;
         for (char32_t c = block; c < block + 256; ++c)
             if (c < 0xD800 || c > 0xDFFF) utf8 += EncodeUtf8(c);
         gb18030 += Utf8ToGb18030(utf8) + '|';  // a block with a character GB18030 lacks is empty
-        gbk += Utf8ToGbk(utf8);
+        text += Utf8ToText(utf8);
     }
+    std::u16string surrogates;
+    for (char16_t unit = 0xD800; unit <= 0xDFFF; ++unit) surrogates += {unit, u' '};
+    text += Utf16ToText(surrogates);
     std::string codes;
     for (int lead = 0x80; lead <= 0xFF; ++lead)
         for (int trail = 0x30; trail <= 0xFF; ++trail) codes += {static_cast<char>(lead), static_cast<char>(trail), ' '};
+    for (uint32_t n = 0; n < 1587600; n += 7) {  // four-byte codes, every seventh
+        uint32_t x = n;
+        const char b4 = static_cast<char>(0x30 + x % 10);
+        x /= 10;
+        const char b3 = static_cast<char>(0x81 + x % 126);
+        x /= 126;
+        codes += {static_cast<char>(0x81 + x / 10), static_cast<char>(0x30 + x % 10), b3, b4, ' '};
+    }
     EXPECT_EQ(Fingerprint(gb18030), 12463568247978586308ull);
-    EXPECT_EQ(Fingerprint(gbk), 11314380663824222959ull);
-    EXPECT_EQ(Fingerprint(GbkToUtf8(codes)), 10208760306409020834ull);
+    EXPECT_EQ(Fingerprint(text), 5438855392641181576ull);
+    EXPECT_EQ(Fingerprint(TextToUtf8(codes)), 3890697812264778635ull);
 }
 
 TEST(TextTest, UpToFirstZero) { EXPECT_EQ(UpToFirstZero(std::string("ab\0cd", 5)), "ab"); }
@@ -211,7 +289,8 @@ TEST(PrintableTest, ControlCharactersEscapedAndBackslashesOnRequest) {
         {"\xc2\x9b" "1m \xc2\x85", "\\xc2\\x9b1m \\xc2\\x85", "\\xc2\\x9b1m \\xc2\\x85"},  // C1: CSI, NEL
         {"\xc2\xa0\xe6\xb8\xb8", "\xc2\xa0\xe6\xb8\xb8", "\xc2\xa0\xe6\xb8\xb8"},  // no-break space, a Chinese character
         {std::string_view("a\0b", 3), "a\\x00b", "a\\x00b"},
-        {"\xc2", "\xc2", "\xc2"},
+        {"\xc2", "\\xc2", "\\xc2"},  // bytes that are not UTF-8
+        {"a\xff\xe6\xb8" "b\xed\xa0\x80", "a\\xff\\xe6\\xb8b\\xed\\xa0\\x80", "a\\xff\\xe6\\xb8b\\xed\\xa0\\x80"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Printable(c.utf8), c.shown) << c.utf8;

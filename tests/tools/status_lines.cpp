@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
     Platform real = services.with(files);
     testing::FakeWindowSystem ui(Layouts(), [](Window, std::string_view, Event) {});  // windows without handlers
     Program program{ui, real, {}, {}};
-    program.state.ClientDir = Utf8ToGbk(argv[1]);
+    program.state.ClientDir = Utf8ToText(argv[1]);
     ui.open(Window::Main);
     DetectLocalClient(program);
     for (std::string_view line : {main_window::kZoneLine, main_window::kVersionLine})
-        std::printf("%s\n", GbkToUtf8(ui.text(Window::Main, line)).c_str());
+        std::printf("%s\n", TextToUtf8(ui.text(Window::Main, line)).c_str());
     return 0;
 }

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     linux_platform::Files files(linux_platform::Environment::Current().ownPrefix());
     // The files alone, into any folder (an installation, or one of expected files).
     std::vector<FileContent> contents;
-    const std::array<Replacement, 3> zoneFiles = ZoneFiles(zone, Utf8ToGbk(argv[3]));
+    const std::array<Replacement, 3> zoneFiles = ZoneFiles(zone, Utf8ToText(argv[3]));
     for (const Replacement& file : zoneFiles) contents.push_back({folder + Text(file.suffix), *file.bytes});
     return files.replaceAll(contents) ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The services the program asks of its platform. Paths are Windows path texts (GBK), as
-// the client installation knows them; each implementation maps them to its host.
+// The services the program asks of its platform. Paths are Windows path texts, as the
+// client installation knows them, which hold any name the host can (text/text.h); each
+// implementation maps them to its host.
 #include <chrono>
 #include <cstdint>
 #include <memory>

@@ -148,13 +148,13 @@ bool SpeakThroughSoundCard(const std::string& utf8) {
 }  // namespace
 
 bool EspeakVoice::speak(const Text& text) {
-    const std::string utf8 = GbkToUtf8(text);
+    const std::string utf8 = TextToUtf8(text);
     const Speaker speaker = speaker_ ? speaker_ : SpeakThroughSoundCard;
     return InChild([&] { return speaker(utf8); }, limit_).has_value();
 }
 
 std::optional<std::vector<short>> SynthesizeMandarin(const Text& text) {
-    const std::string utf8 = GbkToUtf8(text);
+    const std::string utf8 = TextToUtf8(text);
     auto bytes = InEspeakChild(AUDIO_OUTPUT_SYNCHRONOUS, [&](const Espeak& espeak) {
         espeak.SetSynthCallback(SendSamples);
         return Synthesize(espeak, utf8);
@@ -166,7 +166,7 @@ std::optional<std::vector<short>> SynthesizeMandarin(const Text& text) {
 }
 
 std::optional<std::string> MandarinPhonemes(const Text& text) {
-    const std::string utf8 = GbkToUtf8(text);
+    const std::string utf8 = TextToUtf8(text);
     return InEspeakChild(AUDIO_OUTPUT_SYNCHRONOUS, [&](const Espeak& espeak) {
         const void* at = utf8.c_str();
         while (at) {

@@ -44,7 +44,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 std::string HostPath(const Text& windowsPath, const std::string& winePrefix) {
-    std::string path = GbkToUtf8(windowsPath);
+    std::string path = TextToUtf8(windowsPath);
     std::string base;
     size_t at = 0;
     if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
@@ -74,7 +74,7 @@ std::string HostPath(const Text& windowsPath, const std::string& winePrefix) {
 
 void EnterProgramDirectory() { (void)!chdir(ProgramDirectory().c_str()); }
 
-Text PathText(const std::string& hostPath) { return Utf8ToGbk(hostPath); }
+Text PathText(const std::string& hostPath) { return Utf8ToText(hostPath); }
 
 std::string Canonical(const std::string& path) {
     std::error_code ec;

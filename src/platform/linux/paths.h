@@ -12,9 +12,10 @@ namespace zonvex::linux_platform {
 // <prefix>/dosdevices/x: ("Z:" is "/" when the prefix has no such link); a path starting
 // with a separator starts at "/"; anything else is relative to the current directory. A
 // component that does not exist as written matches the entry whose name is equal to it
-// ignoring ASCII case. Names are GBK in the program and UTF-8 on the host.
+// ignoring ASCII case. Names are texts in the program and UTF-8 on the host, whatever bytes
+// they hold (TextToUtf8), so a folder named in any language or encoding is reached.
 std::string HostPath(const Text& windowsPath, const std::string& winePrefix);
-// A host path as a path text of the program (UTF-8 to GBK, "?" for what GBK lacks).
+// A host path as a path text of the program, every byte kept (Utf8ToText).
 Text PathText(const std::string& hostPath);
 // The real path, resolving as much of it as exists; the path itself when even that fails.
 std::string Canonical(const std::string& hostPath);

@@ -137,7 +137,7 @@ std::optional<std::vector<ProcessEntry>> ProcProcesses::snapshot() const {
         else if (view->exe) name = LastComponent(*view->exe);
         else if (view->shortName) name = *view->shortName;  // the kernel's short name
         else continue;  // gone while we looked
-        entries.push_back({id, Utf8ToGbk(name)});
+        entries.push_back({id, Utf8ToText(name)});
     }
     return entries;
 }
@@ -157,7 +157,7 @@ std::vector<RunningProgramFound> FindRunningPrograms(const Environment& environm
         std::string processDir = procRoot + "/" + std::to_string(id);
         auto view = ViewProcess(processDir, environment.player);
         if (!view || !view->image) continue;
-        if (!exeName.empty() && !EqualsIgnoringAsciiCase(Utf8ToGbk(LastComponent(*view->image)), exeName)) continue;
+        if (!exeName.empty() && !EqualsIgnoringAsciiCase(Utf8ToText(LastComponent(*view->image)), exeName)) continue;
         std::string prefix;
         if (auto own = WinePrefixOf(processDir)) prefix = own->empty() ? environment.home + "/.wine" : *own;
         else prefix = PrefixHolding(*view->image);

@@ -69,7 +69,7 @@ void SkipReport::add(const Skipped& skipped) {
     for (const Skipped& s : list_)
         if (s.path == skipped.path) return;
     list_.push_back(skipped);
-    if (toStandardError_) std::cerr << Printable(GbkToUtf8(SkippedMessage(skipped))) << '\n';
+    if (toStandardError_) std::cerr << Printable(TextToUtf8(SkippedMessage(skipped))) << '\n';
 }
 
 std::vector<Skipped> SkipReport::list() const {

@@ -368,7 +368,7 @@ WineVariables PrefixVariables(std::string_view systemReg, std::string_view userR
 // client and its installer, does.
 std::vector<RegistryValueFound> FindRegistryValues(const Environment& environment, const Text& key, const Text& value) {
     const std::string own = Canonical(environment.ownPrefix());
-    const std::string keyName = GbkToUtf8(key), valueName = GbkToUtf8(value);
+    const std::string keyName = TextToUtf8(key), valueName = TextToUtf8(value);
     std::vector<RegistryValueFound> found;
     for (const WinePrefixEntry& prefix : KnownWinePrefixes(environment)) {
         auto userReg = ReadRegistryFile(prefix.path + "/user.reg");
@@ -383,7 +383,7 @@ std::vector<RegistryValueFound> FindRegistryValues(const Environment& environmen
             if (for32Bit != texts.front()) texts.push_back(std::move(for32Bit));
         }
         for (std::string& text : texts) {
-            Text path = Utf8ToGbk(text);
+            Text path = Utf8ToText(text);
             // A drive in another prefix is not the same drive here: name the host file instead.
             if (IsDrivePath(path) && Canonical(prefix.path) != own)
                 path = WindowsPathText(HostPath(path, prefix.path), environment.ownPrefix());

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QGroupBox>
@@ -21,6 +22,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -34,8 +38,15 @@
 
 namespace zonvex::qt {
 
-QString ToQString(const Text& text) { return QString::fromStdString(GbkToUtf8(text)); }
-Text FromQString(const QString& text) { return Utf8ToGbk(text.toStdString()); }
+// Through UTF-16, unit for unit: a byte of a name that is not UTF-8 is a lone surrogate in a
+// QString, which Qt draws as a replacement mark and an edit box keeps as it is.
+QString ToQString(const Text& text) {
+    const std::u16string units = TextToUtf16(text);
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+Text FromQString(const QString& text) {
+    return Utf16ToText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+}
 
 QString WindowObjectName(Window window) {
     const std::string_view name = WindowName(window);
@@ -210,6 +221,58 @@ QString LabelMarkup(const Text& caption, const ControlLayout& label, const Windo
 void FitLabel(QLabel* label, const ControlLayout& c, const WindowLayout& window) {
     label->resize(label->width(), std::clamp(label->heightForWidth(label->width()), c.height, TallestHeight(window, c)));
 }
+
+// The entry of a host folder that Qt names `name`, as the disk holds its name; nothing when
+// none or several are.
+std::optional<std::string> EntryNamed(const std::string& folder, const QString& name) {
+    DIR* d = opendir(folder.empty() ? "/" : folder.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
+    int matches = 0;
+    while (dirent* entry = readdir(d)) {
+        if (QFile::decodeName(entry->d_name) != name) continue;
+        found = entry->d_name;
+        ++matches;
+    }
+    closedir(d);
+    return matches == 1 ? found : std::nullopt;
+}
+
+// The folder dialog, taking a folder whose name is not UTF-8 too: Qt shows such a name with
+// replacement marks, and its own dialog would say that no folder of that name exists.
+class FolderDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        struct stat st;
+        if (chosen.size() == 1 && chosen.front().contains(QChar(0xFFFD)) &&
+            ::stat(HostPathOf(chosen.front()).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return QDialog::accept();
+        QFileDialog::accept();
+    }
+};
+
+}  // namespace
+
+std::string HostPathOf(const QString& folder) {
+    // Qt reads a name that is not UTF-8 with a replacement mark for each piece it cannot read,
+    // so such a name is the one entry of its folder that Qt reads the same way.
+    constexpr QChar kUnreadable(0xFFFD);
+    if (!folder.contains(kUnreadable) || !folder.startsWith(QLatin1Char('/'))) return QFile::encodeName(folder).toStdString();
+    std::string path;
+    for (const QString& name : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        std::optional<std::string> entry =
+            name.contains(kUnreadable) ? EntryNamed(path, name) : QFile::encodeName(name).toStdString();
+        if (!entry) return QFile::encodeName(folder).toStdString();
+        path += "/" + *entry;
+    }
+    return path.empty() ? "/" : path;
+}
+
+namespace {
 
 // The client area of a window whose outer rectangle, frame included, is width x height.
 constexpr int kFrameWidth = 8;
@@ -501,11 +564,13 @@ std::optional<Text> QtWindowSystem::browseFolder(const Text& prompt) {
     // The folder last chosen, else the player's home (not the program's folder, the current
     // one, which for an installed program is /usr/bin).
     const QString start = lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
-    QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQString(prompt), start,
-                                                       QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty()) return std::nullopt;
+    FolderDialog dialog(QApplication::activeWindow(), ToQString(prompt), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString folder = dialog.selectedFiles().front();
     lastFolder_ = folder;
-    return FromQString(folder);
+    return Utf8ToText(HostPathOf(folder));
 }
 
 void QtWindowSystem::fatal(const Text& text) {

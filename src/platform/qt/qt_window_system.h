@@ -20,6 +20,10 @@ namespace zonvex::qt {
 
 QString ToQString(const Text& text);
 Text FromQString(const QString& text);
+// The host path of a folder the file dialog chose. The dialog names a folder whose name is
+// not UTF-8 with replacement marks, which name no file; the path that names it is found on
+// the disk.
+std::string HostPathOf(const QString& folder);
 // The objectName of a window's top-level widget ("StartWindow", "MainWindow", ...).
 QString WindowObjectName(Window window);
 

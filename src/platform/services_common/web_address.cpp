@@ -89,8 +89,8 @@ std::optional<std::string> WebAddressToOpen(std::string_view link) {
             continue;
         }
         const size_t length = CharacterLength(link, at);
-        std::string utf8 = GbkToUtf8(link.substr(at, length));
-        if (utf8.find('?') != std::string::npos) utf8 = "?";  // not a GBK character
+        std::string utf8 = TextToUtf8(link.substr(at, length));
+        if (utf8.find('?') != std::string::npos) utf8 = "?";  // bytes that are no character
         for (char byte : utf8) AppendEscape(address, byte);
         at += length;
     }

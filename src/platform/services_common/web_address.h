@@ -7,7 +7,7 @@
 
 namespace zonvex {
 
-// The address to open for a link text (GBK), or nothing when the text is not an http or
+// The address to open for a link text, or nothing when the text is not an http or
 // https address with a host. Only these are opened: a page that changes its links must not
 // make the desktop start a local program, open a file, or hand the browser anything but one
 // address. Every system opens links through this one rule.
@@ -23,8 +23,8 @@ namespace zonvex {
 // characters (a "%" that starts a valid escape is kept) is percent-encoded, so blanks,
 // quotes, line breaks, <>\^`{|} and control characters cannot split the command line the
 // system builds with it. Chinese characters are taken to UTF-8 first and those bytes
-// encoded, as a browser does with an address typed into it (the IRI rule); a character GBK
-// lacks stands as an encoded "?".
+// encoded, as a browser does with an address typed into it (the IRI rule); bytes that are no
+// character stand as an encoded "?".
 std::optional<std::string> WebAddressToOpen(std::string_view link);
 
 }  // namespace zonvex

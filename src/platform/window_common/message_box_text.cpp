@@ -6,7 +6,7 @@ namespace zonvex {
 Text ShortenedForMessageBox(const Text& text) {
     size_t lines = 1;
     for (size_t at = 0; at < text.size();) {
-        const size_t length = IsLeadByte(text[at]) ? 2 : 1;
+        const size_t length = CharacterLength(std::string_view(text).substr(at));
         size_t cut = std::string::npos;
         if (text[at] == '\n' && ++lines > kMessageBoxMaxLines) {
             cut = at > 0 && text[at - 1] == '\r' ? at - 1 : at;  // the last line shown ends with the mark

@@ -1,53 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// GBK texts across the boundary of the W functions, and the program's own folders.
+// Texts across the boundary of the W functions, and the program's own folders.
 #include <windows.h>
 
 #include "platform/windows/text_boundary.h"
 
 namespace zonvex::windows_platform {
 
-namespace {
-
-constexpr UINT kGbk = 936;
-
-// GB18030 reads every GBK text as GBK does, and also the four-byte sequences of pages
-// converted from UTF-8 (an announcement may hold such characters); where the system lacks
-// it (Wine 8 does), GBK.
-UINT ReadingCodePage() {
-    static const UINT codePage = IsValidCodePage(54936) ? 54936 : kGbk;
-    return codePage;
-}
-
-}  // namespace
-
 std::wstring Wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(text.size(), L'\0');  // never more units than bytes
-    const int n = MultiByteToWideChar(ReadingCodePage(), 0, text.data(), size, wide.data(), size);
-    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return wide;
+    const std::u16string units = TextToUtf16(text);
+    return std::wstring(units.begin(), units.end());
 }
 
-Text Narrow(std::wstring_view wide) {
-    // A character beyond the basic plane is two UTF-16 units but one "?", as on Linux.
-    std::wstring units;
-    units.reserve(wide.size());
-    for (size_t i = 0; i < wide.size(); ++i) {
-        const bool pair = IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]);
-        units += pair ? L'?' : wide[i];
-        i += pair;
-    }
-    if (units.empty()) return {};
-    const int size = static_cast<int>(units.size());
-    // No best fit: a character GBK lacks becomes "?", never a look-alike such as "a" for "ä"
-    // (a look-alike in a path would name another file).
-    const int n = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, units.data(), size, nullptr, 0, "?", nullptr);
-    if (n <= 0) return {};
-    Text text(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, units.data(), size, text.data(), n, "?", nullptr);
-    return text;
-}
+Text Narrow(std::wstring_view wide) { return Utf16ToText(std::u16string(wide.begin(), wide.end())); }
 
 std::wstring ProgramDirectory() {
     std::wstring path(MAX_PATH, L'\0');

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The boundary between the program's texts and the system's: texts stay GBK inside the
+// The boundary between the program's texts and the system's: texts stay GB18030 inside the
 // program and are converted here for the W functions, so nothing depends on the machine's
 // ANSI code page. The program's own folders, which the system gives as UTF-16.
 #include <string>
@@ -10,11 +10,10 @@
 
 namespace zonvex::windows_platform {
 
-// GBK text (and the four-byte GB18030 sequences a page may bring) to UTF-16 for the W
-// functions.
+// A text to UTF-16 for the W functions, and UTF-16 from them to a text: every character and
+// every unit kept (TextToUtf16, Utf16ToText), so that a name the system can hold, in any
+// language, reaches it again unchanged.
 std::wstring Wide(std::string_view text);
-// UTF-16 from the W functions to GBK text; a character GBK lacks becomes "?", as the ANSI
-// functions report it.
 Text Narrow(std::wstring_view wide);
 
 // The folder that holds the running executable, with no separator at its end.

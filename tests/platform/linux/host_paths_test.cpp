@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
@@ -69,10 +70,42 @@ TEST_F(HostPathTest, FilesReadAndWriteThroughMappedPaths) {
     EXPECT_TRUE(files.exists("C:\\Games")) << "but it exists";
 }
 
-TEST(HostPathNames, ChineseNamesAreGbkInTheProgramAndUtf8OnDisk) {
+TEST(HostPathNames, NamesAreGb18030InTheProgramAndUtf8OnDisk) {
     EXPECT_EQ(PathText(U8(u8"/home/玩家/穿越火线")), Text("/home/玩家/穿越火线"));
-    EXPECT_EQ(PathText("/home/\xF0\x9F\x8E\xAE"), "/home/?") << "a name outside GBK shows as ?";
-    EXPECT_EQ(HostPath("\\tmp\\\xFF", "/nonexistent"), "/tmp/?") << "bytes that are not GBK";
+    EXPECT_EQ(PathText("/home/\xF0\x9F\x8E\xAE"), "/home/\x94\x39\xC1\x32") << "a name outside GBK";
+    EXPECT_EQ(HostPath("\\tmp\\\xFF", "/nonexistent"), "/tmp/?") << "a text's byte that starts no GB18030 code";
+}
+
+// Folder names in any language, and names in another encoding than UTF-8, reach the disk
+// unchanged through the program's texts: as a Linux path, as a drive path and in Wine's form
+// of a host path (Z:\...), and read from the disk as a path text and back.
+TEST_F(HostPathTest, EveryNameTheSystemCanHoldIsReached) {
+    const struct {
+        const char* what;
+        std::string name;  // as the disk holds it
+    } names[] = {
+        {"Chinese", U8(u8"穿越火线")},
+        {"German", U8(u8"Größe")},
+        {"Korean", U8(u8"게임")},
+        {"an emoji", U8(u8"🎮 games")},
+        {"Latin-1, not UTF-8", "Gr\xF6\xDF" "e"},
+        {"GBK, not UTF-8", "\xD3\xCE\xCF\xB7"},
+        {"a cut-off character", "a\xE4\xBD"},
+        {"an encoded surrogate", "\xED\xB3\xBF"},
+        {"a private-use character GB18030 has no code for", "\xEE\xA0\x96"},
+    };
+    for (const auto& n : names) {
+        const fs::path folder = prefix.path() / "drive_c" / n.name;
+        fs::create_directories(folder);
+        std::ofstream(folder / "crossfire.exe").put('x');
+        const Text text = PathText(folder.string());
+        EXPECT_EQ(TextToUtf8(text), folder.string()) << n.what;
+        EXPECT_EQ(HostPath(text, prefix.str()), folder.string()) << n.what;
+        EXPECT_TRUE(Exists(text + "\\crossfire.exe")) << n.what;
+        EXPECT_TRUE(Exists("Z:" + text + "\\crossfire.exe")) << n.what;
+        EXPECT_TRUE(Exists("C:\\" + Utf8ToText(n.name) + "\\crossfire.exe")) << n.what;
+        EXPECT_EQ(Files(prefix.str()).fileNames(text), std::vector<Text>{"crossfire.exe"}) << n.what;
+    }
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ TEST_F(ProcTest, ModulePathsInTheOwnPrefixKeepTheirDriveElseHostForm) {
     EXPECT_EQ(processes.modulePath(10), foreignForm) << "started with a relative command line";
     EXPECT_EQ(processes.modulePath(11), "C:\\CF\\rude\\Client.exe");
     EXPECT_EQ(processes.modulePath(12), foreignForm) << "no environment to read";
-    EXPECT_NE(processes.modulePath(14)->find("?"), Text::npos) << "outside GBK shows as ?";
+    std::string outsideGbk = "Z:" + home.at(U8(u8"Games/🎮/Client.exe"));
+    std::replace(outsideGbk.begin(), outsideGbk.end(), '/', '\\');
+    EXPECT_EQ(TextToUtf8(processes.modulePath(14).value_or("")), outsideGbk) << "a name outside GBK, kept";
     EXPECT_EQ(processes.modulePath(9), "/usr/bin/bash");
     EXPECT_EQ(processes.modulePath(200), std::nullopt) << "modules unreadable";
     EXPECT_EQ(processes.modulePath(300), std::nullopt) << "another user's";

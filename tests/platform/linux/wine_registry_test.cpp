@@ -277,6 +277,20 @@ TEST(WineRegistryTest, EveryKnownPrefixIsAsked) {
              h.write(".config/lutris/games/cf.yml", "game:\n  prefix: " + h.at("other") + "\n");
          },
          "C:\\Program Files (x86)\\穿越火线\\rude\\Client.exe"},
+        {"folders named outside GBK, as Wine escapes them",
+         [](const FakeHome& h, Environment&) {
+             h.prefix(".wine", UserReg("\"install\"=\"C:\\\\\\xac8c\\xc784\\\\Gr\\x00f6\\x00dfe \\xd83c\\xdfae\\\\rude\\\\Client.exe\""));
+             Install(h, ".wine/drive_c/" + Utf8ToText(U8(u8"게임/Größe 🎮")));
+         },
+         Utf8ToText(U8(u8"C:\\게임\\Größe 🎮\\rude\\Client.exe"))},
+        {"a prefix named outside GBK, in host form",
+         [](const FakeHome& h, Environment&) {
+             const Text prefix = Utf8ToText(U8(u8"Spiele/Größe"));
+             h.prefix(prefix, UserReg("\"install\"=\"C:\\\\cf\\\\rude\\\\Client.exe\""));
+             Install(h, prefix + "/drive_c/cf");
+             h.write(".config/lutris/games/cf.yml", "game:\n  prefix: " + h.at(U8(u8"Spiele/Größe")) + "\n");
+         },
+         "Z:~\\" + Utf8ToText(U8(u8"Spiele\\Größe")) + "\\drive_c\\cf\\rude\\Client.exe"},
         {"an unknown variable stays; damaged registry files are passed over",
          [](const FakeHome& h, Environment&) {
              h.prefix(".wine", std::string("\0\xff[\"", 4));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -386,7 +387,7 @@ TEST(QtWindowsTest, BrowsingStartsAtHomeThenInTheFolderChosenLast) {
         });
     };
     answer(games);
-    EXPECT_EQ(t.ui.browseFolder("请选择CF安装目录"), std::optional<Text>(Utf8ToGbk(games.toStdString())));
+    EXPECT_EQ(t.ui.browseFolder("请选择CF安装目录"), std::optional<Text>(Utf8ToText(games.toStdString())));
     answer({});
     EXPECT_EQ(t.ui.browseFolder("请选择CF安装目录"), std::nullopt);
     answer({});
@@ -395,6 +396,56 @@ TEST(QtWindowsTest, BrowsingStartsAtHomeThenInTheFolderChosenLast) {
     const QString homePath = QDir(QString::fromStdString(home.str())).canonicalPath();
     EXPECT_EQ(openedAt, (std::vector<QString>{homePath, QDir(games).canonicalPath(), QDir(games).canonicalPath()}))
         << "a cancelled dialog leaves the last choice as it was";
+}
+
+// A folder chosen in the dialog is the folder on the disk, whatever its name holds: the
+// dialog shows a name that is not UTF-8 with replacement marks, and the program still gets
+// the bytes that name it.
+TEST(QtWindowsTest, TheFolderChosenIsTheFolderOnTheDiskWhateverItsName) {
+    QtTestProgram t;
+    TempDir home;
+    const std::string names[] = {U8(u8"穿越火线"), U8(u8"Größe 게임 🎮"), "Gr\xF6\xDF" "e", "\xD3\xCE\xCF\xB7",
+                                 "a\xE4\xBD", U8(u8"\u00e4") + "\xE4"};
+    for (const std::string& name : names) {
+        const std::filesystem::path folder = home.path() / "games" / name;
+        std::filesystem::create_directories(folder);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString((home.path() / "games").string())));
+            dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(name)));
+            // A dialog that refuses the choice says why in a box of its own: both are closed, so
+            // the test fails instead of waiting.
+            QTimer::singleShot(1000, dialog, [dialog] {
+                for (auto* box : dialog->findChildren<QMessageBox*>()) box->reject();
+                dialog->reject();
+            });
+            static_cast<QDialog*>(dialog)->accept();  // as its Choose button does
+        });
+        const std::optional<Text> chosen = t.ui.browseFolder("请选择CF安装目录");
+        ASSERT_TRUE(chosen) << ::testing::PrintToString(name);
+        EXPECT_EQ(TextToUtf8(*chosen), folder.string()) << ::testing::PrintToString(name);
+    }
+}
+
+// What a window shows of a name holds a mark for each byte that is no character, and an
+// edit box gives back the very text written into it.
+TEST(QtWindowsTest, NamesAreShownWithAMarkForBytesThatAreNoCharacters) {
+    QtTestProgram t;
+    MessageDismisser announcement;
+    t.ui.open(Window::Start);
+    const Text folder = Utf8ToText("/home/p/Gr\xF6\xDF" "e/") + Utf8ToText(U8(u8"游戏 🎮"));
+    t.ui.setText(Window::Start, start_window::kClientDirField, folder);
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), folder);
+    auto* field = Control<QLineEdit>(t.ui, Window::Start, start_window::kClientDirField);
+    EXPECT_EQ(field->text(), QString::fromUtf16(u"/home/p/Gr\xDCF6\xDCDF" "e/游戏 🎮"));
+    // Typed into, as a player mends it, the rest stays as it was.
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), folder + "x");
+    t.ui.message(folder);
+    ASSERT_EQ(announcement.seen().size(), 1u);
+    EXPECT_TRUE(announcement.seen()[0].text.contains(QChar(0xDCF6))) << "drawn as a replacement mark";
 }
 
 // A page's announcement of megabytes is what the program keeps; the box shows its
@@ -409,9 +460,9 @@ TEST(QtWindowsTest, AHugeAnnouncementIsShownShortened) {
     t.ui.open(Window::Start);
     t.ui.setText(Window::Start, start_window::kClientDirField, "C:\\cf");
     ASSERT_TRUE(WaitFor([&] { return dismisser.seen().size() == 1; })) << "the announcement comes once its read ends";
-    EXPECT_EQ(FromQString(dismisser.seen()[0].text), ShortenedForMessageBox(Utf8ToGbk(huge)));
+    EXPECT_EQ(FromQString(dismisser.seen()[0].text), ShortenedForMessageBox(Utf8ToText(huge)));
     EXPECT_TRUE(dismisser.seen()[0].text.endsWith(ToQString("……")));
-    EXPECT_EQ(t.program.state.AnnouncementText, Utf8ToGbk(huge)) << "the program keeps the whole text";
+    EXPECT_EQ(t.program.state.AnnouncementText, Utf8ToText(huge)) << "the program keeps the whole text";
 }
 
 // A page can put megabytes between two markers: the label keeps the whole caption but lays
@@ -568,9 +619,9 @@ TEST(QtWindowsTest, RecommendationsStayInsideTheirLabels) {
         laidOut.setDocumentMargin(0);
         laidOut.setHtml(label->text());
         laidOut.setTextWidth(label->width());
-        EXPECT_LE(laidOut.idealWidth(), label->width()) << GbkToUtf8(caption);
-        EXPECT_LE(laidOut.size().height(), 2 * kLabelLinePitch) << GbkToUtf8(caption);
-        EXPECT_LE(label->heightForWidth(label->width()), 2 * kLabelLinePitch) << GbkToUtf8(caption);
+        EXPECT_LE(laidOut.idealWidth(), label->width()) << TextToUtf8(caption);
+        EXPECT_LE(laidOut.size().height(), 2 * kLabelLinePitch) << TextToUtf8(caption);
+        EXPECT_LE(label->heightForWidth(label->width()), 2 * kLabelLinePitch) << TextToUtf8(caption);
     }
 }
 

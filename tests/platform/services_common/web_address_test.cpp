@@ -72,7 +72,7 @@ TEST(WebAddressTest, OnlyHttpAndHttpsAddressesWithAHostAreOpened) {
         {"http://example.test/?q=俓園區億", "http://example.test/?q=%E4%BF%93%E5%9C%92%E5%8D%80%E5%84%84"},
         {"http://example.test/\x81", "http://example.test/%3F"},
         {"http://example.test/\xff?", "http://example.test/%3F?"},
-        {"http://example.test/😀", "http://example.test/%3F"},  // a four-byte GB18030 character
+        {"http://example.test/😀", "http://example.test/%F0%9F%98%80"},  // a four-byte GB18030 character
     };
     for (const auto& c : cases) EXPECT_EQ(WebAddressToOpen(c.link), c.opened) << c.link;
     const std::string withZero("http://example.test/a\0b", 23);

@@ -312,9 +312,16 @@ TEST(Win32WindowsTest, WritingAnEditBoxRaisesItsChangeOnceAsTypingDoes) {
     SendMessageW(t.ui.control(Window::Start, start_window::kClientDirField), WM_CHAR, L'盘', 1);
     EXPECT_EQ(t.count(changed), 5u);
     EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "c盘");
-    // A character GBK lacks reads back as "?", as the ANSI functions give it.
-    SetWindowTextW(t.ui.control(Window::Start, start_window::kClientDirField), L"\U0001F600x");
-    EXPECT_EQ(t.ui.text(Window::Start, start_window::kClientDirField), "?x");
+    // Every name the system can hold reads back as it is: characters GBK lacks, a lone
+    // surrogate; and is written as it was read.
+    for (const std::wstring name : {L"D:\\\U0001F600x", L"D:\\\xAC8C\xC784\\Gr\xF6\xDF" L"e", L"D:\\a\xD800" L"b"}) {
+        SetWindowTextW(t.ui.control(Window::Start, start_window::kClientDirField), name.c_str());
+        const Text text = t.ui.text(Window::Start, start_window::kClientDirField);
+        EXPECT_EQ(Wide(text), name);
+        t.ui.setText(Window::Start, start_window::kClientDirField, "");
+        t.ui.setText(Window::Start, start_window::kClientDirField, text);
+        EXPECT_EQ(WindowText(t.ui.control(Window::Start, start_window::kClientDirField)), name);
+    }
 }
 
 TEST(Win32WindowsTest, CaptionsAreWrittenAndReadAsTexts) {

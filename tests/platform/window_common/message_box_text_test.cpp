@@ -24,6 +24,8 @@ TEST(MessageBoxTextTest, TextsBeyondWhatABoxShowsAreCutBetweenCharactersAndMarke
         {"Chinese that fits evenly", Repeat("维", kMessageBoxMaxBytes / 2) + "x", Repeat("维", kMessageBoxMaxBytes / 2) + "……"},
         {"a character across the bound stays whole or goes",
          "a" + Repeat("维", kMessageBoxMaxBytes / 2), "a" + Repeat("维", kMessageBoxMaxBytes / 2 - 1) + "……"},
+        {"a four-byte character across the bound goes whole",  // 😀 from byte 1997 to 2000
+         "a" + Repeat("维", kMessageBoxMaxBytes / 2 - 2) + "\x94\x39\xFC\x36", "a" + Repeat("维", kMessageBoxMaxBytes / 2 - 2) + "……"},
         {"exactly the lines a box shows", Repeat("公告\r\n", kMessageBoxMaxLines - 1) + "公告",
          Repeat("公告\r\n", kMessageBoxMaxLines - 1) + "公告"},
         {"one line more", Repeat("公告\r\n", kMessageBoxMaxLines) + "公告",

@@ -301,9 +301,51 @@ TEST(WindowsFilesTest, ListsTheNamesOfTheFilesInAFolder) {
     Files files;
     std::vector<Text> names = files.fileNames(folder.text("RUDE"));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<Text>{".mmog_data.xml.zonvex-new", "mmog_data.xml", "游戏.txt"}));
-    EXPECT_EQ(files.fileNames(folder.text("RUDE\\")).size(), 3u) << "a folder named with its separator";
+    EXPECT_EQ(names, (std::vector<Text>{".mmog_data.xml.zonvex-new", Narrow(L"Nguy\u1EC5n.txt"), "mmog_data.xml", "游戏.txt"}));
+    EXPECT_EQ(files.fileNames(folder.text("RUDE\\")).size(), 4u) << "a folder named with its separator";
     EXPECT_TRUE(files.fileNames(folder.text("无")).empty());
+}
+
+// An installation in a folder named in any language is found, read, and switched all
+// together, as any other is. (A lone surrogate, which NTFS allows, has no place in the names
+// of the Unix file system Wine keeps its drives on: the registry and the windows test it.)
+TEST(WindowsFilesTest, EveryFolderNameTheSystemCanHoldIsReached) {
+    const std::wstring names[] = {L"\x7A7F\x8D8A\x706B\x7EBF", L"Gr\xF6\xDF" L"e", L"\xAC8C\xC784", L"\U0001F3AE CF",
+                                  L"Nguy\u1EC5n", L"\x0E20\x0E32\x0E29\x0E32"};
+    TempFolder folder;
+    auto write = [](const std::wstring& file, const std::string& bytes) {
+        HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(h);
+    };
+    auto read = [](const std::wstring& file) {
+        HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        char buffer[64];
+        DWORD n = 0;
+        ::ReadFile(h, buffer, sizeof buffer, &n, nullptr);
+        CloseHandle(h);
+        return std::string(buffer, n);
+    };
+    for (const std::wstring& name : names) {
+        const std::wstring install = folder.path().wstring() + L"\\" + name;
+        ASSERT_TRUE(CreateDirectoryW(install.c_str(), nullptr) && CreateDirectoryW((install + L"\\RUDE").c_str(), nullptr))
+            << GetLastError();
+        write(install + L"\\crossfire.exe", "MZ");
+        write(install + L"\\RUDE\\mmog_data.xml", "old");
+        const Text dir = Narrow(install);
+        EXPECT_EQ(Wide(dir), install);
+        Files files;
+        EXPECT_TRUE(files.exists(dir + "\\crossfire.exe"));
+        EXPECT_EQ(files.read(dir + "\\RUDE\\mmog_data.xml"), "old");
+        const FileContent contents[] = {{dir + "\\RUDE\\mmog_data.xml", "new"}};
+        EXPECT_TRUE(files.replaceAll(contents));
+        EXPECT_EQ(read(install + L"\\RUDE\\mmog_data.xml"), "new");
+        DeleteFileW((install + L"\\RUDE\\mmog_data.xml").c_str());
+        DeleteFileW((install + L"\\crossfire.exe").c_str());
+        RemoveDirectoryW((install + L"\\RUDE").c_str());
+        RemoveDirectoryW(install.c_str());
+    }
 }
 
 TEST(WindowsFilesTest, ALockKeepsOthersWaitingUntilItGoes) {

@@ -41,12 +41,14 @@ protected:
 TEST_F(WindowsRegistryTest, StringValuesAreReadAsTexts) {
     SetString(L"install", REG_SZ, L"D:\\游戏\\穿越火线\\rude\\Client.exe");
     SetString(L"Mixed", REG_SZ, L"x");
-    SetString(L"not gbk", REG_SZ, L"C:\\\xAC00\\\xD83D\xDE00");  // a Korean syllable, an emoji
+    SetString(L"not gbk", REG_SZ, L"C:\\\xAC00\\\xD83D\xDE00\\Gr\xF6\xDF" L"e");  // Korean, an emoji, German
+    SetString(L"lone surrogate", REG_SZ, L"C:\\a\xD800" L"b");  // a name NTFS allows
     Set(L"unterminated", REG_SZ, L"abc", 3 * sizeof(wchar_t));
     SetString(L"", REG_SZ, L"default");
     EXPECT_EQ(Read("install"), "D:\\游戏\\穿越火线\\rude\\Client.exe");
     EXPECT_EQ(Read("MIXED"), "x") << "names ignore letter case";
-    EXPECT_EQ(Read("not gbk"), "C:\\?\\?") << "one mark for each character";
+    EXPECT_EQ(Wide(Read("not gbk").value_or("")), L"C:\\\xAC00\\\xD83D\xDE00\\Gr\xF6\xDF" L"e") << "every character kept";
+    EXPECT_EQ(Wide(Read("lone surrogate").value_or("")), L"C:\\a\xD800" L"b");
     EXPECT_EQ(Read("unterminated"), "abc");
     EXPECT_EQ(Read(""), "default");
 }
