@@ -23,10 +23,13 @@ using namespace linux_platform;
 namespace {
 
 // Task bars and docks show the program's icon on its windows (_NET_WM_ICON) and group them
-// with its menu entry, io.github.zonvex.Zonvex.desktop, by the desktop file's name.
+// with its menu entry, io.github.zonvex.Zonvex.desktop, by the desktop file's name. Every
+// top-level window decodes each size for its _NET_WM_ICON: up to 64 px is what a window's
+// icon is drawn at; the larger ones, for the menu and the launcher, the desktop takes from the
+// icon theme (the package installs every size there).
 void IdentifyTheProgram() {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/zonvex/icons/%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zonvex.Zonvex"));
