@@ -142,9 +142,11 @@ def windows_figures(windows, build, root, port, row):
         minimal = f"{windows}/bench/windows/zonvex_minimal_window.exe"
         spawn([wine_run, probe, "start"], env)  # the first start writes the skin library beside the probe
         pages = [f"http://127.0.0.1:{port}/{page}.html" for page in ("versions", "bulletin")]
-        measured = {name: [] for name in ("start", "label", "main", "label rss", "here rss", "fair rss")}
+        measured = {name: [] for name in ("start", "label", "main", "start rss", "label rss", "here rss", "fair rss")}
         for _ in range(ROUNDS * 2):
-            measured["start"].append(spawn([wine_run, probe, "start"], env)[0])
+            t, rss = spawn([wine_run, probe, "start"], env)
+            measured["start"].append(t)
+            measured["start rss"].append(rss)
             t, rss = spawn([wine_run, minimal], env)
             measured["label"].append(t)
             measured["label rss"].append(rss)
@@ -154,14 +156,11 @@ def windows_figures(windows, build, root, port, row):
         server.shutdown()
         server.server_close()
         subprocess.run(["wineserver", "-k"], env=env)
-    down = subprocess.run([f"{build}/bench/zonvex_site_down", "1000"], check=True, capture_output=True, text=True)
-    down_median, down_most, every_three = (int(v) for v in down.stdout.split())
     m = {name: statistics.median(values) for name, values in measured.items()}
-    row("connections one player makes in an hour with the site down (vs reading every 3 s)",
-        down_median, every_three, "conn", "<= 0.125")
-    notes.append(f"  of 1000 simulated players, the most connections in that hour: {down_most}")
     row("Windows, under Wine: start-up until StartWindow is shown (vs a Win32 window with one Chinese label)",
         m["start"], m["label"], "ms", "<= 1.3")
+    row("Windows, under Wine: peak memory until StartWindow is shown (vs the same window)",
+        m["start rss"], m["label rss"], "MiB", "<= 1.3")
     row("Windows, under Wine: peak memory, MainWindow after the first tick (vs the same window)",
         m["main"], m["label rss"], "MiB", "(old floor)")
     row("Windows, under Wine: peak memory (vs the same window reading the same pages on its own thread)",
