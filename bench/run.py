@@ -34,16 +34,22 @@ def google_benchmark(build, name):
 
 
 def spawn(argv, env):
-    """Wall time in ms from exec to exit, and peak resident memory in MiB."""
+    """Wall time in ms from exec to exit, and peak resident memory in MiB. The peak is GNU
+    time's, whose child starts from time's own small memory: a process spawned from this one
+    starts in Python's memory (posix_spawn shares it until the exec), and the kernel counts the
+    peak of that, by now larger than a minimal window's, as the child's own."""
     null = os.open(os.devnull, os.O_WRONLY)
-    start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, env, file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = (time.perf_counter() - start) * 1000
-    os.close(null)
-    if status != 0:
-        raise RuntimeError(f"{argv} ended with status {status}")
-    return elapsed, usage.ru_maxrss / 1024
+    with tempfile.NamedTemporaryFile() as peak:
+        command = ["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv]
+        start = time.perf_counter()
+        pid = os.posix_spawn(command[0], command, env,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
+        _, status, _ = os.wait4(pid, 0)
+        elapsed = (time.perf_counter() - start) * 1000
+        os.close(null)
+        if status != 0:
+            raise RuntimeError(f"{argv} ended with status {status}")
+        return elapsed, int(open(peak.name).read().split()[-1]) / 1024
 
 
 def serve(folder, port):
