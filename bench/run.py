@@ -34,16 +34,22 @@ def google_benchmark(build, name):
 
 
 def spawn(argv, env):
-    """Wall time in ms from exec to exit, and peak resident memory in MiB."""
+    """Wall time in ms from exec to exit, and peak resident memory in MiB. The peak is GNU
+    time's, whose child starts from time's own small memory: a process spawned from this one
+    starts in Python's memory (posix_spawn shares it until the exec), and the kernel counts the
+    peak of that, by now larger than a minimal window's, as the child's own."""
     null = os.open(os.devnull, os.O_WRONLY)
-    start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, env, file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = (time.perf_counter() - start) * 1000
-    os.close(null)
-    if status != 0:
-        raise RuntimeError(f"{argv} ended with status {status}")
-    return elapsed, usage.ru_maxrss / 1024
+    with tempfile.NamedTemporaryFile() as peak:
+        command = ["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv]
+        start = time.perf_counter()
+        pid = os.posix_spawn(command[0], command, env,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
+        _, status, _ = os.wait4(pid, 0)
+        elapsed = (time.perf_counter() - start) * 1000
+        os.close(null)
+        if status != 0:
+            raise RuntimeError(f"{argv} ended with status {status}")
+        return elapsed, int(open(peak.name).read().split()[-1]) / 1024
 
 
 def serve(folder, port):
@@ -142,9 +148,11 @@ def windows_figures(windows, build, root, port, row):
         minimal = f"{windows}/bench/windows/zonvex_minimal_window.exe"
         spawn([wine_run, probe, "start"], env)  # the first start writes the skin library beside the probe
         pages = [f"http://127.0.0.1:{port}/{page}.html" for page in ("versions", "bulletin")]
-        measured = {name: [] for name in ("start", "label", "main", "label rss", "here rss", "fair rss")}
+        measured = {name: [] for name in ("start", "label", "main", "start rss", "label rss", "here rss", "fair rss")}
         for _ in range(ROUNDS * 2):
-            measured["start"].append(spawn([wine_run, probe, "start"], env)[0])
+            t, rss = spawn([wine_run, probe, "start"], env)
+            measured["start"].append(t)
+            measured["start rss"].append(rss)
             t, rss = spawn([wine_run, minimal], env)
             measured["label"].append(t)
             measured["label rss"].append(rss)
@@ -154,14 +162,11 @@ def windows_figures(windows, build, root, port, row):
         server.shutdown()
         server.server_close()
         subprocess.run(["wineserver", "-k"], env=env)
-    down = subprocess.run([f"{build}/bench/zonvex_site_down", "1000"], check=True, capture_output=True, text=True)
-    down_median, down_most, every_three = (int(v) for v in down.stdout.split())
     m = {name: statistics.median(values) for name, values in measured.items()}
-    row("connections one player makes in an hour with the site down (vs reading every 3 s)",
-        down_median, every_three, "conn", "<= 0.125")
-    notes.append(f"  of 1000 simulated players, the most connections in that hour: {down_most}")
     row("Windows, under Wine: start-up until StartWindow is shown (vs a Win32 window with one Chinese label)",
         m["start"], m["label"], "ms", "<= 1.3")
+    row("Windows, under Wine: peak memory until StartWindow is shown (vs the same window)",
+        m["start rss"], m["label rss"], "MiB", "<= 1.3")
     row("Windows, under Wine: peak memory, MainWindow after the first tick (vs the same window)",
         m["main"], m["label rss"], "MiB", "(old floor)")
     row("Windows, under Wine: peak memory (vs the same window reading the same pages on its own thread)",

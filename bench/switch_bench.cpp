@@ -29,15 +29,6 @@ struct Target {
 constexpr Target kTargets[] = {{ZoneProfile::TestZone1, "1.0.331.601"}, {ZoneProfile::LiveServers, "1.0.320.500"}};
 constexpr const char* kFiles[] = {"RUDE/config/dirserver.xml", "RUDE/config/VersionServerConfig.xml", "RUDE/mmog_data.xml"};
 
-struct Installation {
-    Installation() {
-        folder.write("cf/crossfire.exe", "");
-        for (const char* file : kFiles) folder.write(std::string("cf/") + file, "old");
-    }
-    fs::path Path(const char* file) const { return folder.path() / "cf" / file; }
-    testing::TempDir folder;
-};
-
 // What each of the two switches writes into the three files.
 std::array<std::vector<std::string>, 2> Contents() {
     std::array<std::vector<std::string>, 2> contents;
@@ -46,6 +37,17 @@ std::array<std::vector<std::string>, 2> Contents() {
                        std::string(FilesOf(kTargets[i].zone).versionServer), StampedVersionData(kTargets[i].version)};
     return contents;
 }
+
+// An installation set to the live servers by the program before, so that no switch keeps the
+// player's own files or asks to put them back (that has tests of its own).
+struct Installation {
+    Installation() {
+        folder.write("cf/crossfire.exe", "");
+        for (int f = 0; f < 3; ++f) folder.write(std::string("cf/") + kFiles[f], Contents()[1][f]);
+    }
+    fs::path Path(const char* file) const { return folder.path() / "cf" / file; }
+    testing::TempDir folder;
+};
 
 void SwitchBench(benchmark::State& state) {
     Installation in;

@@ -111,8 +111,8 @@ manifest = re.search(rb"<assemblyIdentity[^>]*>", exe)
 assert manifest and re.search(rb'version="([^"]*)"', manifest.group(0)).group(1).decode() == version + ".0", \
     f"the manifest's assemblyIdentity is {manifest and manifest.group(0)}"
 
-# Hardening: ASLR with relocations, high-entropy addresses, DEP, terminal-server aware; the
-# stack protector's and _FORTIFY_SOURCE's checks (MinGW-w64's libssp) linked in.
+# Hardening: ASLR with relocations, high-entropy addresses, DEP, terminal-server aware (the
+# stack protector's guard and _FORTIFY_SOURCE's checks: check_own_guard, below).
 optional = pe + 24
 assert struct.unpack_from("<H", exe, optional)[0] == 0x20B, "not a PE32+ image"
 flags = struct.unpack_from("<H", exe, optional + 70)[0]
@@ -121,11 +121,66 @@ for bit, name in ((0x40, "DYNAMIC_BASE"), (0x20, "HIGH_ENTROPY_VA"), (0x100, "NX
     assert flags & bit, f"zonvex.exe is not {name} (DllCharacteristics {flags:#06x})"
 relocations = struct.unpack_from("<II", exe, optional + 112 + 5 * 8)
 assert relocations[1] > 0, "zonvex.exe has no relocations, so it cannot be moved"
-for message in (b"stack smashing detected", b"buffer overflow detected"):
-    assert message in exe, f"libssp's {message.decode()!r} is not in zonvex.exe"
-print(f"zonvex.exe: DllCharacteristics {flags:#06x}, libssp linked")
+print(f"zonvex.exe: DllCharacteristics {flags:#06x}")
 EOF
   fail "the zip's guide or zonvex.exe is not as a player needs it"
+# check_own_guard BINARY: the stack protector's guard and _FORTIFY_SOURCE's checks are our own
+# (src/platform/windows/stack_guard.c), not GCC's libssp: no libssp DLL, none of its
+# messages, none of the CryptoAPI functions it seeds its guard with (which under Wine load
+# the whole cryptography stack); the guard seeded from RtlGenRandom (SystemFunction036) by
+# a TLS callback, which runs before the binary's entry point, and our messages for a smashed
+# stack and an overflow.
+check_own_guard() {
+  python3 - "$1" <<'EOF' || fail "$(basename "$1") does not carry its own stack guard and checks"
+import struct, sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+sections = []
+optional_size = struct.unpack_from("<H", data, pe + 20)[0]
+for i in range(struct.unpack_from("<H", data, pe + 6)[0]):
+    at = pe + 24 + optional_size + 40 * i
+    size, address, _, raw = struct.unpack_from("<IIII", data, at + 8)
+    sections.append((address, size, raw))
+def offset(rva):
+    for address, size, raw in sections:
+        if address <= rva < address + size:
+            return raw + rva - address
+    raise AssertionError(f"{rva:#x} lies in no section")
+def directory(index):
+    return struct.unpack_from("<II", data, pe + 24 + 112 + 8 * index)
+def text(rva):
+    at = offset(rva)
+    return data[at:data.index(b"\0", at)].decode()
+imports = {}  # DLL name (lower case) -> the names of the functions taken from it
+rva, _ = directory(1)
+at = offset(rva)
+while struct.unpack_from("<I", data, at + 12)[0]:
+    lookup, _, _, name, first = struct.unpack_from("<IIIII", data, at)
+    entry, names = offset(lookup or first), imports.setdefault(text(name).lower(), set())
+    while (value := struct.unpack_from("<Q", data, entry)[0]):
+        if not value >> 63:
+            names.add(text(value + 2))
+        entry += 8
+    at += 20
+assert "libssp-0.dll" not in imports, "it takes libssp-0.dll"
+taken = set().union(*imports.values())
+for function in ("CryptAcquireContextA", "CryptGenRandom"):
+    assert function not in taken, f"it imports {function}, with which libssp seeds its guard"
+assert "SystemFunction036" in imports.get("advapi32.dll", ()), "it does not seed a guard from RtlGenRandom"
+base = struct.unpack_from("<Q", data, pe + 24 + 24)[0]
+rva, size = directory(9)
+assert size, "it has no TLS directory, so no TLS callback seeds its guard"
+callbacks = struct.unpack_from("<Q", data, offset(rva) + 24)[0]
+assert callbacks and struct.unpack_from("<Q", data, offset(callbacks - base))[0], "it has no TLS callback"
+for message in (b"*** stack smashing detected ***: terminated", b"*** buffer overflow detected ***: terminated"):
+    assert message in data, f"{message.decode()!r} is not in it"
+assert b"stack smashing detected: terminated" not in data, "it holds libssp's message"
+print(f"{path.rsplit('/', 1)[-1]}: own stack guard (from RtlGenRandom, in a TLS callback) and checks, no libssp; "
+      f"imports from {', '.join(sorted(imports))}")
+EOF
+}
+check_own_guard "$program/zonvex.exe"
 if [ -n "$windows_build" ]; then
   # Every source of the Windows release was compiled with the stack protector and
   # _FORTIFY_SOURCE, which needs optimisation to work.
@@ -177,4 +232,5 @@ pid=$!
 [ -n "$(window_named '【Vorlan】Zonvex - 请选择您的客户端地址')" ] ||
   { cat "$work/zonvex.log" >&2; fail "zonvex.exe from the zip did not show StartWindow"; }
 file_appears "$program/SkinH_EL.dll" || fail "zonvex.exe did not write its skin library beside itself"
+check_own_guard "$program/SkinH_EL.dll"
 echo "PASS: $zip and $(basename "$deb") are whole, carry version $version and the licence, and run"

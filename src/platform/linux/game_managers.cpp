@@ -3,41 +3,16 @@
 // YAML, Heroic JSON, Steam its own small key-value format (VDF). These are the user's files,
 // written by other programs: anything unexpected in them yields nothing, never an error.
 #include <cctype>
-#include <exception>
-#include <initializer_list>
 #include <utility>
 
 #include <nlohmann/json.hpp>
-#include <yaml-cpp/yaml.h>
 
 #include "platform/linux/wine_prefixes.h"
+#include "platform/linux/yaml_document.h"
 
 namespace zonvex::linux_platform {
 
 namespace {
-
-std::optional<YAML::Node> LoadYaml(std::string_view text) {
-    try {
-        return YAML::Load(std::string(text));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// The scalar at a path of map keys; empty when something on the way is missing or not a map.
-std::string ScalarAt(YAML::Node node, std::initializer_list<const char*> keys) {
-    try {
-        for (const char* key : keys) {
-            if (!node.IsMap()) return {};
-            // A const lookup, which never adds the key; reset() rebinds (assignment would copy into the tree).
-            YAML::Node next = std::as_const(node)[key];
-            node.reset(next);
-        }
-        return node.IsScalar() ? node.Scalar() : std::string();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
 
 std::string StringField(const nlohmann::json& object, const char* key) {
     auto field = object.find(key);
@@ -47,23 +22,23 @@ std::string StringField(const nlohmann::json& object, const char* key) {
 }  // namespace
 
 std::optional<ManagedPrefix> ParseLutrisGame(std::string_view yaml) {
-    auto root = LoadYaml(yaml);
-    if (!root) return std::nullopt;
-    ManagedPrefix game{ScalarAt(*root, {"game", "prefix"}), ScalarAt(*root, {"wine", "version"})};
+    auto file = YamlDocument::Parse(yaml);
+    if (!file) return std::nullopt;
+    ManagedPrefix game{file->scalarAt({"game", "prefix"}), file->scalarAt({"wine", "version"})};
     if (game.prefix.empty()) return std::nullopt;
     return game;
 }
 
 std::optional<ManagedPrefix> ParseBottle(std::string_view yaml) {
-    auto root = LoadYaml(yaml);
-    if (!root || !root->IsMap()) return std::nullopt;
-    return ManagedPrefix{{}, ScalarAt(*root, {"Runner"})};
+    auto file = YamlDocument::Parse(yaml);
+    if (!file || !file->rootIsMap()) return std::nullopt;
+    return ManagedPrefix{{}, file->scalarAt({"Runner"})};
 }
 
 std::optional<std::string> ParseBottlesCustomPath(std::string_view yaml) {
-    auto root = LoadYaml(yaml);
-    if (!root) return std::nullopt;
-    std::string path = ScalarAt(*root, {"custom_bottles_path"});
+    auto file = YamlDocument::Parse(yaml);
+    if (!file) return std::nullopt;
+    std::string path = file->scalarAt({"custom_bottles_path"});
     if (path.empty()) return std::nullopt;
     return path;
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "platform/linux/espeak_voice.h"
 #include "platform/linux/curl_http.h"
@@ -25,11 +27,20 @@ using namespace linux_platform;
 namespace {
 
 // Task bars and docks show the program's icon on its windows (_NET_WM_ICON) and group them
-// with its menu entry, io.github.zonvex.Zonvex.desktop, by the desktop file's name.
+// with its menu entry, io.github.zonvex.Zonvex.desktop, by the desktop file's name. Every
+// top-level window decodes each size for its _NET_WM_ICON: up to 64 px is what a window's
+// icon is drawn at; the larger ones, for the menu and the launcher, the desktop takes from the
+// icon theme (the package installs every size there). The pictures are read as PNG and
+// nothing else: a reader that may recognise a file by its content first asks every image
+// format plugin Qt has whether it can read it, loading each (GIF, ICO, JPEG with libjpeg),
+// even when it is told the format.
 void IdentifyTheProgram() {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/zonvex/icons/%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 24, 32, 48, 64}) {
+        QImageReader png(QStringLiteral(":/zonvex/icons/%1.png").arg(size), "png");
+        png.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&png));
+    }
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zonvex.Zonvex"));
 }

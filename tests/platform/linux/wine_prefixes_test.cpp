@@ -255,6 +255,51 @@ TEST(GameManagerFilesTest, YamlAndJsonOfOtherShapesGiveNothing) {
               (std::vector<ManagedPrefix>{{"/p", ""}}));
 }
 
+// YAML as Lutris and Bottles write it (Python's YAML: a path outside ASCII in double quotes
+// with escapes, one that would read as something else in single quotes, a long one folded
+// over lines) and as a player may write it by hand.
+TEST(GameManagerFilesTest, YamlAsManagersAndPlayersWriteIt) {
+    const std::string games = "/home/me/\xe6\xb8\xb8\xe6\x88\x8f";  // 游戏, in UTF-8 as the file holds it
+    const struct {
+        const char* name;
+        std::string yaml;
+        std::optional<ManagedPrefix> expected;
+    } cases[] = {
+        {"escapes in double quotes", "game:\n  prefix: \"/home/me/\\u6E38\\u620F\"\n", ManagedPrefix{games, ""}},
+        {"a double-quoted path broken over lines", "game:\n  prefix: \"/home/me/\\\n    \\u6E38\\u620F\"\n",
+         ManagedPrefix{games, ""}},
+        {"single quotes", "game:\n  prefix: '/home/me/it''s: cf'\nwine:\n  version: '8.0'\n",
+         ManagedPrefix{"/home/me/it's: cf", "8.0"}},
+        {"a plain path folded over lines", "game:\n  prefix: /home/me/a long\n    folder\nwine:\n  version: 8\n",
+         ManagedPrefix{"/home/me/a long folder", "8"}},
+        {"the path as it is, in UTF-8", "game:\n  prefix: " + games + "\n", ManagedPrefix{games, ""}},
+        {"comments, the markers, a second document",
+         "%YAML 1.1\n---\n# mine\ngame: # the game\n  prefix: /p # here\n...\n---\ngame: {prefix: /q}\n",
+         ManagedPrefix{"/p", ""}},
+        {"an alias", "common: &c\n  prefix: /shared\ngame: *c\nwine:\n  version: &v lutris-8\n",
+         ManagedPrefix{"/shared", "lutris-8"}},
+        {"an alias of a scalar", "x: &p /p\ngame:\n  prefix: *p\n", ManagedPrefix{"/p", ""}},
+        {"a tag", "game:\n  prefix: !!str /p\n", ManagedPrefix{"/p", ""}},
+        {"the last of two equal keys, as the managers read them", "game:\n  prefix: /a\n  prefix: /b\n",
+         ManagedPrefix{"/b", ""}},
+        {"a key in quotes", "\"game\":\n  'prefix': /p\n", ManagedPrefix{"/p", ""}},
+        {"null is no prefix", "game:\n  prefix: ~\n", std::nullopt},
+        {"nor is nothing", "game:\n  prefix:\n", std::nullopt},
+        {"'null' in quotes is a name", "game:\n  prefix: 'null'\n", ManagedPrefix{"null", ""}},
+        {"a null runner", "game:\n  prefix: /p\nwine:\n  version: null\n", ManagedPrefix{"/p", ""}},
+        {"an alias of no anchor", "game:\n  prefix: *nowhere\n", std::nullopt},
+        {"a damaged second document is not read", "game:\n  prefix: /p\n---\n[\n", ManagedPrefix{"/p", ""}},
+        {"text after the map", "game:\n  prefix: /p\n]\n", std::nullopt},
+        {"not UTF-8", "game:\n  prefix: /\xd3\xce\xcf\xb7\n", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseLutrisGame(c.yaml), c.expected) << c.name;
+    EXPECT_EQ(ParseBottle("Name: CF\nRunner: \"soda-7.0-\\x39\"\n"), (ManagedPrefix{"", "soda-7.0-9"}));
+    EXPECT_EQ(ParseBottle("# no runner\nName: CF\n"), (ManagedPrefix{"", ""}));
+    EXPECT_EQ(ParseBottle(""), std::nullopt);
+    EXPECT_EQ(ParseBottlesCustomPath("custom_bottles_path: null\n"), std::nullopt);
+    EXPECT_EQ(ParseBottlesCustomPath("custom_bottles_path: '" + games + "'\n"), games);
+}
+
 // The folders the programs keep their files in, and the managers theirs: each XDG variable
 // that holds an absolute path, else its place in the home.
 TEST(EnvironmentTest, XdgFoldersFromTheirVariablesElseInTheHome) {
