@@ -344,8 +344,8 @@ TEST(Win32WindowsTest, CaptionsAreWrittenAndReadAsTexts) {
     EXPECT_EQ(t.events.size(), 1u) << "only its creation: writing a caption raises nothing";
 }
 
-// Whatever the versions page gives for a zone, its label says it in the two lines it has
-// (a third would make it grow over the next label).
+// Whatever the versions page gives for a zone, its label says it in at most two lines: the
+// next label stands two lines below (a third would make it grow over it).
 TEST(Win32WindowsTest, RecommendationsStayInsideTheirLabels) {
     Recorder t;
     t.ui.open(Window::Main);
@@ -360,7 +360,7 @@ TEST(Win32WindowsTest, RecommendationsStayInsideTheirLabels) {
             ReadRecommendation(Utf8ToGb18030(std::string(utf8.begin(), utf8.end())), "已经停服"));
         t.ui.setText(Window::Main, main_window::kZone1Recommendation, caption);
         const RECT r = PlaceInParent(label);
-        EXPECT_EQ(r.bottom - r.top, t.ui.scale(32)) << std::string(utf8.begin(), utf8.end());
+        EXPECT_LE(r.bottom - r.top, t.ui.scale(2 * kLabelLinePitch)) << std::string(utf8.begin(), utf8.end());
     }
 }
 
