@@ -690,10 +690,12 @@ TEST(ZonvexctlTest, FilesThatCannotBeKeptRefuseTheSwitch) {
 }
 
 // The exit statuses --help prints are the ones the manual page and the README give, and every
-// word the JSON and the log use for how a command ended is in both.
+// word the JSON and the log use for how a command ended is in the manual page and in
+// zonvexctl's page of the docs.
 TEST(ZonvexctlTest, TheManualPageAndTheReadmeGiveTheExitStatusesOfTheTable) {
     const std::string manual = ReadFile(fs::path(ZONVEX_SOURCE_DIR) / "data/man/zonvexctl.1.in");
     const std::string readme = ReadFile(fs::path(ZONVEX_SOURCE_DIR) / "README.md");
+    const std::string guide = ReadFile(fs::path(ZONVEX_SOURCE_DIR) / "docs/zonvexctl.md");
     const size_t exitSection = manual.find(".SH EXIT STATUS\n"), nextSection = manual.find(".SH ", exitSection + 1);
     ASSERT_NE(exitSection, std::string::npos);
     const std::string exitStatuses = manual.substr(exitSection, nextSection - exitSection);
@@ -710,7 +712,7 @@ TEST(ZonvexctlTest, TheManualPageAndTheReadmeGiveTheExitStatusesOfTheTable) {
     for (const ctl::OutcomeCode& outcome : ctl::kOutcomeCodes) {
         if (outcome.word.empty()) continue;
         EXPECT_NE(manual.find(outcome.word), std::string::npos) << outcome.word << " is not in the manual page";
-        EXPECT_NE(readme.find("`" + std::string(outcome.word) + "`"), std::string::npos) << outcome.word << " is not in the README";
+        EXPECT_NE(guide.find("`" + std::string(outcome.word) + "`"), std::string::npos) << outcome.word << " is not in docs/zonvexctl.md";
     }
 }
 
