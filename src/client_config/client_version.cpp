@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client_config/switching.h"
+#include "text/utf8_sequence.h"
 
 namespace zonvex {
 
@@ -85,26 +86,6 @@ std::optional<uint32_t> ReferenceNumber(std::string_view digits, int base) {
     return n;
 }
 
-std::string Utf8Of(uint32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // The text a character reference (between "&" and ";") stands for; nothing for one that
 // names no character.
 std::optional<Text> Referenced(std::string_view name) {
@@ -121,7 +102,9 @@ std::optional<Text> Referenced(std::string_view name) {
     else if (name.starts_with("#")) number = ReferenceNumber(name.substr(1), 10);
     if (!number) return std::nullopt;
     if (*number == 0xA0) return Text(" ");
-    Text text = Utf8ToGb18030(Utf8Of(*number));
+    std::string utf8;
+    text_detail::AppendUtf8(utf8, *number);
+    Text text = Utf8ToGb18030(utf8);
     return text.empty() ? std::nullopt : std::optional<Text>(text);
 }
 
