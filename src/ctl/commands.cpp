@@ -12,7 +12,7 @@
 #include "ctl/switch_log.h"
 #include "installation/installation.h"
 #include "platform/linux/files.h"
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/trust.h"
 #include "text/printable.h"
 
 namespace zonvex::ctl {

@@ -4,7 +4,9 @@
 #include "installation/installation.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/processes.h"
 #include "platform/linux/wine_prefixes.h"
+#include "platform/linux/wine_registry.h"
 
 namespace zonvex {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/wine_prefixes.h"
 #include "platform/interface/platform.h"
+#include "platform/linux/environment.h"
 
 namespace zonvex {
 

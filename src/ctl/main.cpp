@@ -7,7 +7,7 @@
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/shell_and_starter.h"
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/trust.h"
 
 int main(int argc, char** argv) {
     using namespace zonvex;

@@ -11,9 +11,9 @@
 #include <functional>
 #include <thread>
 
+#include "platform/linux/environment.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/shell_and_starter.h"
-#include "platform/linux/wine_prefixes.h"
 #include "support/fake_home.h"
 
 namespace zonvex::linux_platform {
