@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game managers' files: Lutris' and Bottles' YAML, Heroic's JSON, Steam's VDF. The first
 // byte picks the reader, the rest is the file.
-#include "platform/linux/wine_prefixes.h"
+#include <cstdint>
+
+#include "platform/linux/game_managers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

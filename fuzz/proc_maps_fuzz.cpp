@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz_input.h"
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/processes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto f = zonvex::fuzz::Fields(data, size, 2);

@@ -41,56 +41,41 @@ target_link_libraries(zonvex_status_lines PRIVATE zonvex_test_support zonvex_pla
 
 # The real program on Xvfb, driven with xdotool. It serves pages on the port zonvex_local
 # reads, so nothing else may use that port meanwhile.
-add_test(NAME end_to_end_switch_test
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/switch_test.sh
-          $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
-set_tests_properties(end_to_end_switch_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
-  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8")
+zonvex_display_test(end_to_end_switch_test e2e/switch_test.sh
+  ARGS $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT}
+  RESOURCE_LOCK zonvex_local_pages_port ENVIRONMENT XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR} LC_ALL=C.UTF-8)
 
 # The same program driven with the keyboard alone, on the same port.
-add_test(NAME end_to_end_keyboard_test
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/keyboard_test.sh linux
-          $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
-set_tests_properties(end_to_end_keyboard_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
-  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8")
+zonvex_display_test(end_to_end_keyboard_test e2e/keyboard_test.sh
+  ARGS linux $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT}
+  RESOURCE_LOCK zonvex_local_pages_port ENVIRONMENT XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR} LC_ALL=C.UTF-8)
 
 # What a screen reader reads of the same program through AT-SPI, on a private D-Bus session.
-add_test(NAME accessibility_tree_test
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/a11y/atspi_test.sh
-          $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT})
-set_tests_properties(accessibility_tree_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
-  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8")
+zonvex_display_test(accessibility_tree_test a11y/atspi_test.sh
+  ARGS $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_write_profile> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT}
+  RESOURCE_LOCK zonvex_local_pages_port ENVIRONMENT XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR} LC_ALL=C.UTF-8)
 
 # The same program against a server that never answers, on the same port.
 find_package(X11 REQUIRED)
 add_executable(zonvex_close_window e2e/close_window.c)
 target_link_libraries(zonvex_close_window PRIVATE X11::X11)
-add_test(NAME end_to_end_silent_server_test
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/silent_server_test.sh
-          $<TARGET_FILE:zonvex_close_window> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>)
-set_tests_properties(end_to_end_silent_server_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
-  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+zonvex_display_test(end_to_end_silent_server_test e2e/silent_server_test.sh
+  ARGS $<TARGET_FILE:zonvex_close_window> ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>
+  RESOURCE_LOCK zonvex_local_pages_port ENVIRONMENT XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR} LC_ALL=C.UTF-8 WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>)
 
-add_test(NAME end_to_end_unreachable_pages_test
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/unreachable_pages_test.sh
-          ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>)
-set_tests_properties(end_to_end_unreachable_pages_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
-  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+zonvex_display_test(end_to_end_unreachable_pages_test e2e/unreachable_pages_test.sh
+  ARGS ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local>
+  RESOURCE_LOCK zonvex_local_pages_port ENVIRONMENT XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR} LC_ALL=C.UTF-8 WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>)
 # The download window from the first window, the refresh after the download window, a field
 # that is no version, on the same port.
-add_test(NAME end_to_end_fresh_state_test
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/fresh_state_test.sh
-          ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_close_window>)
-set_tests_properties(end_to_end_fresh_state_test PROPERTIES TIMEOUT 300 RESOURCE_LOCK zonvex_local_pages_port
-  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+zonvex_display_test(end_to_end_fresh_state_test e2e/fresh_state_test.sh
+  ARGS ${PROJECT_SOURCE_DIR} ${ZONVEX_LOCAL_PAGES_PORT} $<TARGET_FILE:zonvex_local> $<TARGET_FILE:zonvex_close_window>
+  RESOURCE_LOCK zonvex_local_pages_port ENVIRONMENT XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR} LC_ALL=C.UTF-8 WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>)
 # The program as shipped, reading its pages by host name, under a name server that never
 # answers (the preloaded resolver of the hanging-resolver test above).
-add_test(NAME end_to_end_hanging_resolver_test
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/hanging_resolver_test.sh
-          $<TARGET_FILE:zonvex_close_window> ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zonvex>
-          $<TARGET_FILE:zonvex_hanging_resolver>)
-set_tests_properties(end_to_end_hanging_resolver_test PROPERTIES TIMEOUT 300
-  ENVIRONMENT "XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR};LC_ALL=C.UTF-8;WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>")
+zonvex_display_test(end_to_end_hanging_resolver_test e2e/hanging_resolver_test.sh
+  ARGS $<TARGET_FILE:zonvex_close_window> ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zonvex> $<TARGET_FILE:zonvex_hanging_resolver>
+  ENVIRONMENT XDG_RUNTIME_DIR=${ZONVEX_TEST_RUNTIME_DIR} LC_ALL=C.UTF-8 WRITE_PROFILE=$<TARGET_FILE:zonvex_write_profile>)
 
 # Skins: the real library, skins and loader.
 add_library(zonvex_recording_skin_library MODULE skin/recording_library.cpp)
@@ -145,8 +130,6 @@ endif()
 # The Debian package made from this build tree: lintian, the menu entry and AppStream file,
 # and the unpacked programs run on Xvfb. A sanitizer build is not packaged.
 if(NOT ZONVEX_SANITIZE)
-  add_test(NAME package_test
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -ac" bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_test.sh
-            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zonvex_write_profile>)
-  set_tests_properties(package_test PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8")
+  zonvex_display_test(package_test package/package_test.sh SERVER_ARGS "-screen 0 1024x768x24 -ac"
+    ARGS ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} $<TARGET_FILE:zonvex_write_profile> ENVIRONMENT LC_ALL=C.UTF-8)
 endif()

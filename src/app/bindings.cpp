@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bindings.h"
 
+#include "app/group_link.h"
 #include "app/layouts.h"
 #include "app/window_flow.h"
 #include "bulletins/bulletins.h"

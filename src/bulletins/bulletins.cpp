@@ -47,31 +47,6 @@ struct AnnouncementRead {
     void (*then)(Program&);
 };
 AnnouncementRead ReadAnnouncement(const AnnouncementSource& source) { return {ReadPageFrom(source.page), source.then}; }
-void Announce(Program& p, AnnouncementRead read);
-
-struct TickSources {
-    PageSource versions, bulletin;
-};
-struct TickReads {
-    PageRead versions, bulletin;
-};
-TickReads ReadBothPages(const TickSources& sources) {
-    PageRead versions = ReadPageFrom(sources.versions);
-    return {std::move(versions), ReadPageFrom(sources.bulletin)};
-}
-void ApplyTick(Program& p, TickReads reads);
-void ApplyDownloadPage(Program& p, PageRead read);
-
-}  // namespace
-
-void AnnounceAndStartRefreshing(Program& p, void (*then)(Program&)) {
-    // The read waits on the maker's server; the window answers meanwhile.
-    const PageSource page{&p.platform.http, p.pages.bulletinPage};
-    InBackground(p, Window::Main, {}, AnnouncementSource{page, then}, ReadAnnouncement, Announce,
-                 AnnouncementRead{Unread(), then});
-}
-
-namespace {
 
 void Announce(Program& p, AnnouncementRead read) {
     PageRead& page = read.page;
@@ -82,6 +57,18 @@ void Announce(Program& p, AnnouncementRead read) {
                               : s.AnnouncementText);
     p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, RefreshPeriodMs(0, 0));
     read.then(p);
+}
+
+// Each tick of MainWindow's timer reads both pages, then applies them together.
+struct TickSources {
+    PageSource versions, bulletin;
+};
+struct TickReads {
+    PageRead versions, bulletin;
+};
+TickReads ReadBothPages(const TickSources& sources) {
+    PageRead versions = ReadPageFrom(sources.versions);
+    return {std::move(versions), ReadPageFrom(sources.bulletin)};
 }
 
 void ApplyTick(Program& p, TickReads reads) {
@@ -97,6 +84,7 @@ void ApplyTick(Program& p, TickReads reads) {
     p.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, RefreshPeriodMs(s.Refresh.failuresInARow, spread));
 }
 
+// DownloadWindow's own read of the bulletin page, when none was read before it opened.
 void ApplyDownloadPage(Program& p, PageRead read) {
     SharedState& s = p.state;
     if (read.failure) {
@@ -108,6 +96,13 @@ void ApplyDownloadPage(Program& p, PageRead read) {
 }
 
 }  // namespace
+
+void AnnounceAndStartRefreshing(Program& p, void (*then)(Program&)) {
+    // The read waits on the maker's server; the window answers meanwhile.
+    const PageSource page{&p.platform.http, p.pages.bulletinPage};
+    InBackground(p, Window::Main, {}, AnnouncementSource{page, then}, ReadAnnouncement, Announce,
+                 AnnouncementRead{Unread(), then});
+}
 
 void OnRecommendationTick(Program& p) {
     // A tick that comes while the last one's reads still wait does nothing.
@@ -157,7 +152,5 @@ void OnDownloadLinkPressed(Program& p, size_t index) {
 }
 
 void OnPatchLinkPressed(Program& p) { FollowLink(p, p.state.PatchLink, kNoPatchMessage); }
-
-void OnGroupJoinClicked(Program& p) { p.platform.shell.open(Text(kGroupJoinPage)); }
 
 }  // namespace zonvex

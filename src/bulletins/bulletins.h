@@ -12,9 +12,6 @@
 
 namespace zonvex {
 
-// The page that lets a player join the maker's chat group.
-inline constexpr std::string_view kGroupJoinPage = "https://qun.chat.example/join?group=615204873";
-
 // MainWindow's recommendation labels, in zone order (top to bottom).
 inline constexpr std::array<std::string_view, 4> kRecommendationLabels{
     main_window::kZone1Recommendation, main_window::kZone2Recommendation, main_window::kZone3Recommendation,
@@ -74,6 +71,5 @@ void CutDownloadLinks(Program& p);
 void OnDownloadLinkPressed(Program& p, size_t index);
 // MainWindow's manual-patch hyperlink, by the link rule.
 void OnPatchLinkPressed(Program& p);
-void OnGroupJoinClicked(Program& p);
 
 }  // namespace zonvex

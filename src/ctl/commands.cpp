@@ -11,8 +11,6 @@
 #include "client_config/switching.h"
 #include "ctl/switch_log.h"
 #include "installation/installation.h"
-#include "platform/linux/files.h"
-#include "platform/linux/wine_prefixes.h"
 #include "text/printable.h"
 
 namespace zonvex::ctl {
@@ -166,7 +164,7 @@ public:
         }
         // Standard error has had each of them already, as it was met.
         Json skipped = Json::array();
-        for (const linux_platform::Skipped& s : services_.skipped())
+        for (const SkippedPath& s : services_.skipped())
             skipped.push_back({{"path", s.path}, {"reason", s.reason}, {"culprit", s.culprit}});
         if (output_.json()) emit({{"installations", list}, {"skipped", skipped}});
         if (found.empty()) say(Text(kNothingFound));
@@ -325,7 +323,7 @@ private:
             say(guess.note);
             folder = *guess.folder;
         }
-        if (auto why = services_.untrusted(folder)) return Failure{Outcome::NotPlayers, SkippedMessage(*why)};
+        if (auto why = services_.untrusted(folder)) return Failure{Outcome::NotPlayers, why->message};
         return folder;
     }
 

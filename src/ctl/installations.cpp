@@ -4,7 +4,10 @@
 #include "installation/installation.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/processes.h"
+#include "platform/linux/trust.h"
 #include "platform/linux/wine_prefixes.h"
+#include "platform/linux/wine_registry.h"
 
 namespace zonvex {
 
@@ -78,6 +81,26 @@ std::vector<ClientSighting> ClientSightings(const linux_platform::Environment& e
     for (const auto& p : linux_platform::FindRunningPrograms(environment, Text(kRunningClientName), procRoot))
         sightings.push_back({p.path, p.prefix, "running"});
     return sightings;
+}
+
+namespace {
+
+SkippedPath Reported(const linux_platform::Skipped& skipped) {
+    return {skipped.path, skipped.reason, skipped.culprit, linux_platform::SkippedMessage(skipped)};
+}
+
+}  // namespace
+
+std::vector<SkippedPath> SkippedWhileLooking(const linux_platform::Environment& environment) {
+    std::vector<SkippedPath> reported;
+    for (const linux_platform::Skipped& skipped : environment.skipped->list()) reported.push_back(Reported(skipped));
+    return reported;
+}
+
+std::optional<SkippedPath> UntrustedFolder(const Text& folder, const linux_platform::Environment& environment) {
+    const auto why = linux_platform::Untrusted(linux_platform::HostPath(folder, environment.ownPrefix()), environment.player);
+    if (!why) return std::nullopt;
+    return Reported(*why);
 }
 
 }  // namespace zonvex

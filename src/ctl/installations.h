@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where zonvexctl looks for client installations when it is not told a folder.
+// Where zonvexctl looks for client installations when it is not told a folder, and whose
+// things it may use: the Linux side of ControlServices.
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/linux/wine_prefixes.h"
+#include "ctl/zonvexctl.h"
 #include "platform/interface/platform.h"
+#include "platform/linux/environment.h"
 
 namespace zonvex {
 
@@ -17,12 +19,6 @@ struct ClientSighting {
     Text image;
     std::string prefix;  // the Wine prefix it was seen in
     std::string source;  // "registry" or "running"
-};
-
-struct Installation {
-    Text folder;         // as the program takes it: a Windows path, or a host path
-    std::string prefix;  // the Wine prefix it was found in
-    std::string source;  // how: "registry" or "running"
 };
 
 // The installations the sightings point at, in their order: each folder once, and only
@@ -36,12 +32,6 @@ std::vector<Installation> InstallationsSeen(std::span<const ClientSighting> sigh
 std::vector<ClientSighting> ClientSightings(const linux_platform::Environment& environment,
                                             const std::string& procRoot = "/proc");
 
-// What a folder given on the command line that holds no installation may have meant.
-struct FolderGuess {
-    std::optional<Text> folder;  // the installation to take in its place
-    Text note;                   // what to tell the player of it (GBK); empty when nothing
-};
-
 // For a person at a terminal, who may give a Wine prefix, or a Windows path of a game
 // manager's prefix without setting WINEPREFIX:
 // - `given` is a Wine prefix: the note names, as host paths, the installations its registry
@@ -52,5 +42,11 @@ struct FolderGuess {
 //   the note names them.
 FolderGuess GuessFolder(const Text& given, const linux_platform::Environment& environment,
                         const std::string& procRoot = "/proc");
+
+// What was not used while looking so far (environment.skipped), as zonvexctl reports it.
+std::vector<SkippedPath> SkippedWhileLooking(const linux_platform::Environment& environment);
+// Why a folder given on the command line (mapped through the own prefix) is not the
+// player's to use (Untrusted); nothing when it is.
+std::optional<SkippedPath> UntrustedFolder(const Text& folder, const linux_platform::Environment& environment);
 
 }  // namespace zonvex

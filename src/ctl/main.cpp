@@ -2,12 +2,12 @@
 // zonvexctl: switches a client installation from the command line, without windows.
 #include <iostream>
 
+#include "ctl/installations.h"
 #include "ctl/zonvexctl.h"
 #include "platform/linux/curl_http.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/shell_and_starter.h"
-#include "platform/linux/wine_prefixes.h"
 
 int main(int argc, char** argv) {
     using namespace zonvex;
@@ -20,10 +20,8 @@ int main(int argc, char** argv) {
                              http,
                              starter,
                              [&] { return InstallationsSeen(ClientSightings(environment), files, environment); },
-                             [&] { return environment.skipped->list(); },
-                             [&](const Text& folder) {
-                                 return Untrusted(HostPath(folder, environment.ownPrefix()), environment.player);
-                             },
+                             [&] { return SkippedWhileLooking(environment); },
+                             [&](const Text& folder) { return UntrustedFolder(folder, environment); },
                              {ZONVEX_VERSIONS_PAGE_URL, ZONVEX_BULLETIN_PAGE_URL},
                              environment.stateHome + "/zonvex/zonvexctl.log",
                              [&](const Text& folder) { return GuessFolder(folder, environment); },

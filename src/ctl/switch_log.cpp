@@ -6,6 +6,7 @@
 
 #include "installation/record_text.h"
 #include "platform/linux/files.h"
+#include "platform/linux/regular_file.h"
 #include "text/printable.h"
 
 namespace zonvex::ctl {

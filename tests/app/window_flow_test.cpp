@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/group_link.h"
 #include "client_config/zone_profiles.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
@@ -120,6 +121,12 @@ TEST_F(WindowFlowTest, HelpLinksOpenTheirOwnAddresses) {
     ASSERT_EQ(t.shell.opened.size(), 3u);
     EXPECT_EQ(t.shell.opened[0], LayoutOf(Window::Main).control(main_window::kVersionsPageLink)->address);
     for (const Text& opened : t.shell.opened) EXPECT_EQ(opened.rfind("https://", 0), 0u) << opened;
+}
+
+TEST_F(WindowFlowTest, GroupJoinButtonOpensTheGroupPage) {
+    Accept("C:\\cf");
+    t.ui.click(Window::Main, main_window::kGroupJoinButton);
+    EXPECT_EQ(t.shell.opened, std::vector<Text>{Text(kGroupJoinPage)});
 }
 
 }  // namespace

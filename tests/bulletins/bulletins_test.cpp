@@ -370,7 +370,7 @@ TEST_F(BackgroundReadsTest, ADownloadWindowClosedDuringItsReadGetsNothing) {
     EXPECT_FALSE(t.ui.isOpen(Window::Download));
 }
 
-TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
+TEST_F(BulletinsTest, PatchLink) {
     t.ui.open(Window::Start);
     OpenMain();
     t.ui.messages.clear();
@@ -385,9 +385,7 @@ TEST_F(BulletinsTest, PatchLinkAndGroupButton) {
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
     t.ui.press(Window::Main, main_window::kUpgradePatchLink);
     EXPECT_EQ(t.ui.messages, std::vector<Text>{"目前暂时无手动补丁下载。"});
-    t.ui.click(Window::Main, main_window::kGroupJoinButton);
-    EXPECT_EQ(t.shell.opened.back(), Text(kGroupJoinPage));
-    EXPECT_EQ(t.shell.opened.size(), 2u);
+    EXPECT_EQ(t.shell.opened.size(), 1u);
 }
 
 // The versions page as it shows: a tagged or full-width version is that version, the stop

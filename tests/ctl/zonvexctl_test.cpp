@@ -12,12 +12,13 @@
 #include "client_config/stamp.h"
 #include "client_config/switching.h"
 #include "ctl/outcomes.h"
+#include "ctl/installations.h"
 #include "ctl/switch_log.h"
 #include "ctl/zonvexctl.h"
 #include "platform/linux/curl_http.h"
+#include "platform/linux/environment.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
-#include "platform/linux/wine_prefixes.h"
 #include "support/dying_files.h"
 #include "support/fake_home.h"
 #include "support/fake_platform.h"
@@ -103,10 +104,8 @@ public:
                                      const std::string proc = (dir.path() / "proc").string();
                                      return InstallationsSeen(ClientSightings(environment, proc), files, environment);
                                  },
-                                 [this] { return environment.skipped->list(); },
-                                 [this](const Text& folder) {
-                                     return Untrusted(HostPath(folder, environment.ownPrefix()), environment.player);
-                                 },
+                                 [this] { return SkippedWhileLooking(environment); },
+                                 [this](const Text& folder) { return UntrustedFolder(folder, environment); },
                                  {pages.url("/versions.html"), pages.url("/bulletin.html")},
                                  logFile().string(),
                                  [this](const Text& folder) {

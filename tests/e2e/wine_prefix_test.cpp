@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/linux/environment.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/processes.h"

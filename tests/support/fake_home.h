@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/environment.h"
 #include "support/temp_dir.h"
 
 namespace zonvex::testing {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "client_config/detection.h"
+#include "platform/linux/environment.h"
 #include "platform/linux/files.h"
-#include "platform/linux/wine_prefixes.h"
 #include "program/controls.h"
 #include "support/fake_platform.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "client_config/switching.h"
+#include "platform/linux/environment.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
-#include "platform/linux/wine_prefixes.h"
 
 using namespace zonvex;
 

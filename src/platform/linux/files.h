@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files on Linux through the Wine prefix's path mapping, and reading and writing them so that
-// no file on disk can hold the windows up and nothing half-written is left.
+// no file on disk can hold the windows up (ReadRegularFile) and nothing half-written is left.
 #include <optional>
 #include <span>
 #include <string>
@@ -10,17 +10,6 @@
 #include "platform/interface/platform.h"
 
 namespace zonvex::linux_platform {
-
-// No file of an installation or a Wine prefix comes near this; anything larger is taken
-// for unreadable, as is anything that is not a regular file (a named pipe, a device, a
-// folder), so no file on disk can hold the windows up or fill the memory.
-inline constexpr size_t kMaxFileSize = 64u << 20;
-// A descriptor of the regular file at the host path (links followed), opened for reading
-// without waiting; -1 for anything else.
-int OpenRegularFile(const std::string& hostPath);
-// The bytes of the regular file at the host path; nothing when it is not a regular file,
-// cannot be read or holds more than the limit.
-std::optional<std::string> ReadRegularFile(const std::string& hostPath, size_t limit = kMaxFileSize);
 
 // Appends a line to a log that only the player can read: its folder is made with mode 0700
 // and the file with 0600, and a looser mode of either is tightened. Nothing is written

@@ -7,8 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/game_managers.h"
 #include "platform/linux/yaml_document.h"
+#include "text/text.h"
 
 namespace zonvex::linux_platform {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "platform/linux/processes.h"
-#include "platform/linux/files.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/regular_file.h"
 #include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {

@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/interface/platform.h"
+#include "platform/linux/environment.h"
 
 namespace zonvex::linux_platform {
 
@@ -27,5 +29,24 @@ private:
     std::string prefix_, root_;
     uid_t player_;
 };
+
+// One running Windows program.
+struct RunningProgramFound {
+    unsigned long id = 0;
+    std::string image;   // host path of the executable Wine mapped into the process
+    std::string prefix;  // WINEPREFIX in its environment, else ~/.wine; when its environment
+                         // cannot be read, the prefix holding the image (empty when none)
+    Text path;           // the image as the program is given it (WindowsPathText)
+};
+// Every Wine process of the player under `procRoot` whose image has the file name `exeName`
+// (ASCII letters compared without regard to case; every Wine process when empty), by
+// ascending id. A process that cannot be read, or runs as another user, is skipped.
+std::vector<RunningProgramFound> FindRunningPrograms(const Environment& environment, const Text& exeName,
+                                                     const std::string& procRoot = "/proc");
+
+// The Windows executable a Wine process runs, from its /proc maps: the mapped file named
+// *.exe whose name starts with the process's short name (Wine names the process after its
+// image; the kernel keeps 15 bytes of it), else the first mapped *.exe. Nothing when none.
+std::optional<std::string> WineImageFromMaps(std::string_view maps, std::string_view shortName);
 
 }  // namespace zonvex::linux_platform

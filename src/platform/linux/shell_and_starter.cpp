@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/linux/shell_and_starter.h"
-#include "platform/linux/files.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/regular_file.h"
 #include "platform/linux/wine_prefixes.h"
 #include "platform/services_common/web_address.h"
 

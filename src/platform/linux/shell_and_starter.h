@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/interface/platform.h"
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/environment.h"
 
 namespace zonvex::linux_platform {
 

@@ -11,7 +11,8 @@
 #include "platform/linux/skin_loader.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/regular_file.h"
+#include "platform/linux/trust.h"
 
 // Memory files that may hold code, where the system forbids it by default (Linux 6.3 on);
 // older kernels know no such flag and refuse it.

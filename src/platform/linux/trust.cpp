@@ -12,8 +12,8 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/linux/trust.h"
 #include "platform/linux/paths.h"
-#include "platform/linux/wine_prefixes.h"
 #include "text/printable.h"
 
 namespace zonvex::linux_platform {
@@ -75,12 +75,6 @@ void SkipReport::add(const Skipped& skipped) {
 std::vector<Skipped> SkipReport::list() const {
     std::lock_guard lock(mutex_);
     return list_;
-}
-
-bool Environment::trusts(const std::string& hostPath) const {
-    const std::optional<Skipped> why = Untrusted(hostPath, player);
-    if (why) skipped->add(*why);
-    return !why;
 }
 
 }  // namespace zonvex::linux_platform

@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include "platform/linux/wine_prefixes.h"
-
-#include "platform/linux/files.h"
+#include "platform/linux/game_managers.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/regular_file.h"
 
 namespace zonvex::linux_platform {
 
@@ -38,11 +33,6 @@ std::vector<fs::path> SortedEntries(const fs::path& folder) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
     std::sort(entries.begin(), entries.end());
     return entries;
-}
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 // A path as managers write it: absolute, or starting at the home ("~/").
@@ -157,37 +147,6 @@ void AddPlayOnLinux(PrefixList& list) {
 }
 
 }  // namespace
-
-Environment Environment::Current() {
-    std::string home = EnvironmentValue("HOME");
-    if (home.empty()) {
-        const passwd* user = getpwuid(geteuid());
-        if (user && user->pw_dir) home = user->pw_dir;
-    }
-    Environment env = ForHome(std::move(home));
-    env.skipped = std::make_shared<SkipReport>(true);
-    env.winePrefix = EnvironmentValue("WINEPREFIX");
-    env.wine = EnvironmentValue("WINE");
-    // Relative XDG folders are to be ignored.
-    for (auto [variable, folder] : {std::pair{"XDG_DATA_HOME", &env.dataHome}, {"XDG_CONFIG_HOME", &env.configHome},
-                                    {"XDG_CACHE_HOME", &env.cacheHome}, {"XDG_STATE_HOME", &env.stateHome}})
-        if (std::string value = EnvironmentValue(variable); value.starts_with("/")) *folder = value;
-    return env;
-}
-
-Environment Environment::ForHome(std::string home) {
-    Environment env;
-    env.home = std::move(home);
-    env.player = geteuid();
-    env.skipped = std::make_shared<SkipReport>(false);
-    env.dataHome = env.home + "/.local/share";
-    env.configHome = env.home + "/.config";
-    env.cacheHome = env.home + "/.cache";
-    env.stateHome = env.home + "/.local/state";
-    return env;
-}
-
-std::string Environment::ownPrefix() const { return winePrefix.empty() ? home + "/.wine" : winePrefix; }
 
 bool IsWinePrefix(const std::string& folder) {
     std::error_code ec;

@@ -13,8 +13,8 @@
 #include <cctype>
 
 #include "platform/linux/wine_registry.h"
-#include "platform/linux/files.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/regular_file.h"
 #include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {

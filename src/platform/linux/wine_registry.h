@@ -6,11 +6,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/interface/platform.h"
+#include "platform/linux/environment.h"
 #include "platform/linux/wine_prefixes.h"
 
 namespace zonvex::linux_platform {
+
+// One registry value as each prefix holds it.
+struct RegistryValueFound {
+    WinePrefixEntry prefix;
+    std::string value;  // as that prefix holds it (UTF-8), an expandable one expanded with the prefix's variables
+    Text path;          // as the program is given it: unchanged from the own prefix, else a drive path in host form
+};
+// The string value under HKEY_CURRENT_USER in every known prefix that holds it, in search
+// order. An expandable value may come twice from one prefix: expanded as a 64-bit program
+// would, then with the 32-bit folders its 32-bit installer meant.
+std::vector<RegistryValueFound> FindRegistryValues(const Environment& environment, const Text& key, const Text& value);
 
 // HKEY_CURRENT_USER as Wine keeps it, in every prefix the player has (KnownWinePrefixes):
 // the value is read from each in search order; the first that `prefer` accepts, as the

@@ -15,7 +15,6 @@
 #include "platform/linux/shell_and_starter.h"
 #include "platform/linux/skin_loader.h"
 #include "platform/linux/wine_registry.h"
-#include "platform/linux/wine_prefixes.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/qt/screen_reader.h"
 #include "platform/services_common/voice_beside.h"

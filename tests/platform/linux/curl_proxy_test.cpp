@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/linux/curl_http.h"
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/environment.h"
 #include "support/page_server.h"
 
 namespace zonvex::linux_platform {

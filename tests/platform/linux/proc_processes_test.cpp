@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/linux/environment.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/processes.h"
-#include "platform/linux/wine_prefixes.h"
 #include "support/fake_home.h"
 #include "support/utf8.h"
 

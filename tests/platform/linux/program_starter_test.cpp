@@ -11,9 +11,9 @@
 #include <functional>
 #include <thread>
 
+#include "platform/linux/environment.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/shell_and_starter.h"
-#include "platform/linux/wine_prefixes.h"
 #include "support/fake_home.h"
 
 namespace zonvex::linux_platform {
@@ -22,11 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeHome;
 
-// Waits (bounded) for a file that a started program writes.
-std::string WaitForFile(const fs::path& file) {
-    for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return testing::ReadFile(file);
+// Waits (at most 10 s) for a file that a started program writes whole lines to, until its
+// last line is whole and `done` holds of it; what it holds then.
+std::string WaitForFile(const fs::path& file, const std::function<bool(const std::string&)>& done = {}) {
+    std::string content;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        std::error_code ec;
+        content = fs::exists(file, ec) ? testing::ReadFile(file) : std::string();
+        if ((content.ends_with('\n') && (!done || done(content))) || std::chrono::steady_clock::now() >= deadline)
+            return content;
+    }
 }
 
 void MakeExecutable(const fs::path& file) {
@@ -187,8 +193,9 @@ TEST(ShellTest, OpensOnlyWebAddresses) {
     shell.open("HTTPS://example.test/a");
     shell.open("http://example.test/b");
     setenv("PATH", path.c_str(), 1);
-    std::string opened = WaitForFile(marker);
-    for (int i = 0; i < 40 && opened.find("/b") == std::string::npos; ++i) opened = WaitForFile(marker);
+    const std::string opened = WaitForFile(marker, [](const std::string& lines) {
+        return lines.find("/a\n") != std::string::npos && lines.find("/b\n") != std::string::npos;
+    });
     EXPECT_NE(opened.find("HTTPS://example.test/a\n"), std::string::npos);
     EXPECT_NE(opened.find("http://example.test/b\n"), std::string::npos);
     EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 2);

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/linux/wine_prefixes.h"
+#include "platform/linux/trust.h"
 #include "support/temp_dir.h"
 
 namespace zonvex::linux_platform {

@@ -11,11 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/environment.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
+#include "platform/linux/regular_file.h"
 #include "platform/linux/shell_and_starter.h"
 #include "platform/linux/wine_registry.h"
-#include "platform/linux/wine_prefixes.h"
 #include "support/temp_dir.h"
 
 namespace zonvex::linux_platform {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/linux/game_managers.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/wine_prefixes.h"
 #include "support/fake_home.h"

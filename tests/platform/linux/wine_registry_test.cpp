@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/linux/environment.h"
 #include "platform/linux/files.h"
 #include "platform/linux/paths.h"
 #include "platform/linux/wine_registry.h"
-#include "platform/linux/wine_prefixes.h"
 #include "support/fake_home.h"
 #include "support/utf8.h"
 
