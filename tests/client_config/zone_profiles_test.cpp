@@ -1,85 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The client files, compared with the expected bytes written out line by line: leading
-// whitespace, text, and what ends the line.
+// The client files, compared with the files of record in tests/client_config/zone_files/:
+// what an installation holds after a switch to each zone with version 1.0.331.601, byte for
+// byte (line ends, tabs and blanks, GBK), and the version-data template.
 #include "client_config/zone_profiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "client_config/stamp.h"
+#include "client_config/switching.h"
+#include "zone_files.h"
 
 namespace zonvex {
 namespace {
 
-struct Line {
-    std::string lead, text, end = "\r\n";
-};
+const std::string kFixtureVersion = "1.0.331.601";
 
-std::string Join(const std::vector<Line>& lines) {
-    std::string out;
-    for (const auto& l : lines) out += l.lead + l.text + l.end;
-    return out;
+std::string_view FileOfRecord(std::string_view path) {
+    for (const EmbeddedFile& file : kZoneFiles)
+        if (file.path == path) return file.bytes;
+    ADD_FAILURE() << "no file of record " << path;
+    return {};
 }
 
-const std::string S4(4, ' '), S8(8, ' '), T2 = "\t\t", S7T = "       \t";
-const Line kComment{"", "<!-- dir server ip ,port   -->"};
-const Line kDirPorts{S8, "<portlist count=\"3\" port1=\"5223\" port2=\"10009\" port3=\"8080\">0</portlist>"};
-const Line kVersionPorts{S8, "<portlist count=\"3\" port1=\"10008\" port2=\"8000\" port3=\"443\"/>"};
-const Line kDeclaration{"", "<?xml version=\"1.0\" encoding=\"gb2312\" ?>"};
-const std::string kVersionServer1 =
-    "<versionserver version=\"1\" count=\"1\" SuccessfulServerID=\"1\" SectionTimeOut=\"5000\" TotalTimeOut=\"600000\" SuccessfulPort=\"10008\">";
-
-TEST(ZoneProfilesTest, DirServerFiles) {
-    EXPECT_EQ(FilesOf(ZoneProfile::TestZone1).dirServer,
-              Join({kComment, {"", "<Server>"},
-                    {S4, "<DirServer count=\"1\" SuccessfulServerID=\"1\" SuccessfulPort=\"8080\">"},
-                    {S8, "<Server1 Catalog=\"\" host=\"198.18.1.21\" />"}, kDirPorts, {S4, "</DirServer>"}, {"", ""},
-                    {"", "</Server>"}}));
-    EXPECT_EQ(FilesOf(ZoneProfile::TestZone2).dirServer,
-              Join({kComment, {"", "<Server>"},
-                    {S4, "<DirServer count=\"2\" SuccessfulServerID=\"1\" SuccessfulPort=\"443\">"},
-                    {S8, "<Server1 Catalog=\"\" host=\"198.18.2.22\" />"},
-                    {S8, "<Server2 Catalog=\"\" host=\"198.18.2.23\" />"},
-                    {S8, "<portlist count=\"1\" port1=\"443\">0</portlist>"}, {S4, "</DirServer>"},
-                    {S4, "<!-- Role  server ip ,port   -->"},
-                    {S4, "<RoleServer count=\"1\" SuccessfulServerID=\"1\" SuccessfulPort=\"\">"},
-                    {S8, "<Server1 Catalog=\"\" host=\"\" />"}, {S8, "<portlist count=\"1\" port1=\"\">0</portlist>"},
-                    {S4, "</RoleServer>"}, {"", "</Server>"}}));
-    EXPECT_EQ(FilesOf(ZoneProfile::TestZone3).dirServer,
-              Join({kComment, {"", "<Server>"},
-                    {S4, "<DirServer count=\"1\" SuccessfulServerID=\"1\" SuccessfulPort=\"8080\">"},
-                    {S8, "<Server1 Catalog=\"\" host=\"198.18.3.24\" />"}, kDirPorts, {S4, "</DirServer>"},
-                    {"", "</Server>"}, {"", ""}}));
-    EXPECT_EQ(FilesOf(ZoneProfile::LiveServers).dirServer,
-              Join({kComment, {"", "<Server>"},
-                    {S4, "<DirServer count=\"5\" SuccessfulServerID=\"1\" SuccessfulPort=\"8080\">"},
-                    {S8, "<Server1 Catalog=\"\" host=\"login.cf-live.example\" />"},
-                    {T2, "<Server2 Catalog=\"\" host=\"203.0.113.11\" />"},
-                    {T2, "<Server3 Catalog=\"\" host=\"203.0.113.12\" />"},
-                    {T2, "<Server4 Catalog=\"\" host=\"203.0.113.13\" />"},
-                    {T2, "<Server5 Catalog=\"\" host=\"203.0.113.14\" />"}, kDirPorts, {S4, "</DirServer>"},
-                    {"", ""}, {"", "</Server>"}}));
-}
-
-TEST(ZoneProfilesTest, VersionServerFiles) {
-    EXPECT_EQ(FilesOf(ZoneProfile::TestZone1).versionServer,
-              Join({kDeclaration, {"", "<Server>"}, {S4, kVersionServer1}, {S7T, "<server1 host=\"198.18.1.21\" />"},
-                    kVersionPorts, {S4, "</versionserver>"}, {"", "</Server>"}, {" ", "", ""}}));
-    EXPECT_EQ(FilesOf(ZoneProfile::TestZone2).versionServer,
-              Join({kDeclaration, {"", "<Server>"},
-                    {S4, "<versionserver version=\"1\" count=\"2\" SuccessfulServerID=\"1\" SuccessfulPort=\"8000\">"},
-                    {S8, "<server1 host=\"198.18.2.22\" />"}, {S8, "<server1 host=\"198.18.2.23\" />"},
-                    {S8, "<portlist count=\"1\" port1=\"8000\" />"}, {S4, "</versionserver>"}, {"", "</Server>"},
-                    {" ", ""}}));
-    EXPECT_EQ(FilesOf(ZoneProfile::TestZone3).versionServer,
-              Join({kDeclaration, {"", "<Server>"}, {S4, kVersionServer1}, {S7T, "<server1 host=\"198.18.3.24\" />"},
-                    kVersionPorts, {S4, "</versionserver>"}, {"", "</Server>"}, {" ", ""}}));
-    std::string live = kVersionServer1;
-    live.replace(live.find("count=\"1\""), 9, "count=\"5\"");
-    EXPECT_EQ(FilesOf(ZoneProfile::LiveServers).versionServer,
-              Join({kDeclaration, {"", "<Server>"}, {S4, live}, {S7T, "<server1 host=\"login.cf-live.example\" />"},
-                    {T2, "<server2 host=\"203.0.113.11\" />"}, {T2, "<server3 host=\"203.0.113.12\" />"},
-                    {T2, "<server4 host=\"203.0.113.13\" />"}, {T2, "<server5 host=\"203.0.113.14\" />"},
-                    kVersionPorts, {S4, "</versionserver>"}, {"", "</Server>"}, {" ", "", ""}}));
+// A switch writes each zone's three files as they are on record.
+TEST(ZoneProfilesTest, EachZonesFilesAreTheFilesOfRecord) {
+    for (ZoneProfile zone : kZoneProfiles) {
+        for (const Replacement& file : ZoneFiles(zone, kFixtureVersion)) {
+            std::string path = std::string(NameOf(zone).key) + std::string(file.suffix);  // the suffix starts with "\\"
+            std::replace(path.begin(), path.end(), '\\', '/');
+            ASSERT_TRUE(file.bytes) << path;
+            EXPECT_EQ(*file.bytes, FileOfRecord(path)) << path;
+        }
+    }
+    EXPECT_EQ(kVersionDataTemplate, FileOfRecord("mmog_data_template.xml"));
 }
 
 TEST(ZoneProfilesTest, FirstDirectoryServerIsOnLineFourAndTheFirstHost) {
@@ -94,27 +50,20 @@ TEST(ZoneProfilesTest, FirstDirectoryServerIsOnLineFourAndTheFirstHost) {
     }
 }
 
-TEST(ZoneProfilesTest, VersionDataTemplate) {
-    const std::string S2(2, ' '), S6(6, ' '), S11(11, ' '), S7(7, ' '), T3 = "\t   ";
-    EXPECT_EQ(kVersionDataTemplate,
-              Join({{"", "<?xml version=\"1.0\" encoding=\"gb2312\"?>"}, {"", "<VersionUpdateData>"},
-                    {S2, "<VersionConf>16:16:16:16</VersionConf>"}, {S2, "<ClientConf>"}, {S6, "<VersionData>"},
-                    {S11, "<Version>0.0.0.0</Version>"}, {S11, "<Uin>0</Uin>"}, {S11, "<WorldID>0.0.0.0</WorldID>"},
-                    {S7, "</VersionData>"}, {T3, "<VersionDemoStr>\xA1\xFAVorlan\xB3\xF6\xC6\xB7\xA1\xFB</VersionDemoStr>"},
-                    {T3, "<resv1>0.3.4.1</resv1>"}, {S2, "</ClientConf>"}, {"", "</VersionUpdateData>"}}));
-}
-
-// The stamp a switch gives the template: the exact saved layout, whatever the version.
+// The stamp a switch gives the template: the saved layout of the file of record, whatever
+// the version.
 std::string Stamped(const std::string& escapedVersion) {
-    auto element = [&](const std::string& name) {
-        return escapedVersion.empty() ? "<" + name + "/>" : "<" + name + ">" + escapedVersion + "</" + name + ">";
-    };
-    std::string out = Join({{"", "<?xml version=\"1.0\" encoding=\"gb2312\"?>"}, {"", "<VersionUpdateData>"},
-                            {"\t", "<VersionConf>16:16:16:16</VersionConf>"}, {"\t", "<ClientConf>"},
-                            {"\t\t", "<VersionData>"}, {"\t\t\t", element("Version")}, {"\t\t\t", "<Uin>0</Uin>"},
-                            {"\t\t\t", "<WorldID>0.0.0.0</WorldID>"}, {"\t\t", "</VersionData>"},
-                            {"\t\t", "<VersionDemoStr>→Vorlan出品←</VersionDemoStr>"}, {"\t\t", element("resv1")},
-                            {"\t", "</ClientConf>"}, {"", "</VersionUpdateData>", ""}});
+    std::string out(FileOfRecord("test1/RUDE/mmog_data.xml"));
+    for (const std::string name : {"Version", "resv1"}) {
+        const std::string was = "<" + name + ">" + kFixtureVersion + "</" + name + ">";
+        const size_t at = out.find(was);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << name << " is not on record";
+            continue;
+        }
+        out.replace(at, was.size(),
+                    escapedVersion.empty() ? "<" + name + "/>" : "<" + name + ">" + escapedVersion + "</" + name + ">");
+    }
     return out;
 }
 
