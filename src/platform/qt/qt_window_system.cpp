@@ -13,9 +13,6 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -32,7 +29,7 @@
 #include "platform/window_common/control_look.h"
 #include "platform/window_common/label_text.h"
 #include "platform/window_common/message_box_text.h"
-#include "platform/qt/pictures.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/window_common/required_control.h"
 #include "platform/window_common/window_layouts.h"
 
@@ -54,110 +51,6 @@ QString WindowObjectName(Window window) {
 }
 
 namespace {
-
-// Where a caption is kept for controls whose widget shows it in another form.
-constexpr const char* kCaptionProperty = "zonvexCaption";
-
-// Enter or Space on a focused control, as the keyboard activates it.
-bool IsActivationKey(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-}
-
-// A dotted rectangle in the highlight colour (a skin's accent) around a focused control
-// that draws no frame of its own.
-void DrawFocusMark(QWidget* widget) {
-    QPainter painter(widget);
-    painter.setPen(QPen(widget->palette().color(QPalette::Highlight), 1, Qt::DotLine));
-    painter.drawRect(widget->rect().adjusted(0, 0, -1, -1));
-}
-
-// A hyperlink acts when the left button goes down on it, not when it is released, and
-// when Enter or Space is pressed while it has the focus, which the keyboard gives it (the
-// mouse does not).
-class Hyperlink final : public QLabel {
-public:
-    Hyperlink(QWidget* parent, std::function<void()> onPress) : QLabel(parent), onPress_(std::move(onPress)) {
-        setProperty(kHyperlinkMarker, true);
-        setFocusPolicy(Qt::TabFocus);
-        QFont f = font();
-        f.setUnderline(true);
-        setFont(f);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, QColor(kLinkColour.red, kLinkColour.green, kLinkColour.blue));
-        setPalette(p);
-    }
-    // What a press does: the dispatcher's Pressed event.
-    void press() {
-        const std::function<void()> onPress = onPress_;  // what it does may close the window
-        onPress();
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) press();
-        QLabel::mousePressEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (!IsActivationKey(event)) return QLabel::keyPressEvent(event);
-        if (!event->isAutoRepeat()) press();
-    }
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        if (hasFocus()) DrawFocusMark(this);
-    }
-
-private:
-    std::function<void()> onPress_;
-};
-
-// A push button that Enter presses as Space does, in any window (Qt does so only in dialogs).
-class Button : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QPushButton::keyPressEvent(event);
-        if (!event->isAutoRepeat()) click();
-    }
-};
-
-// The picture button draws no frame of its own; its focus is marked around the picture.
-class PictureButton final : public Button {
-public:
-    using Button::Button;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        Button::paintEvent(event);
-        if (hasFocus()) DrawFocusMark(this);
-    }
-};
-
-// What screen readers are told of a hyperlink: a link, named by its caption, that the
-// keyboard reaches and whose one action presses it.
-class HyperlinkAccessible final : public QAccessibleWidget {
-public:
-    explicit HyperlinkAccessible(Hyperlink* link) : QAccessibleWidget(link, QAccessible::Link) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return widget()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = true;
-        s.linked = true;
-        return s;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    // Pressed from the event loop, as a click is, not inside the screen reader's call: what
-    // it does may show a message box and wait.
-    void doAction(const QString& action) override {
-        if (action != pressAction()) return;
-        auto* link = static_cast<Hyperlink*>(widget());
-        QMetaObject::invokeMethod(link, [link] { link->press(); }, Qt::QueuedConnection);
-    }
-};
 
 // Where a screen reader is told what changed in a window without the focus moving there
 // (announce): a notification that shows itself with the text as its name, and draws
@@ -185,41 +78,12 @@ constexpr const char* kWindowMarker = "zonvexWindow";
 QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
     if (!object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("QLabel"))
-        if (auto* link = dynamic_cast<Hyperlink*>(widget)) return new HyperlinkAccessible(link);
+    if (QAccessibleInterface* control = AccessibleControl(className, widget)) return control;
     if (className == QLatin1String("QWidget")) {
         if (widget->isWindow() && widget->property(kWindowMarker).toBool()) return new QAccessibleWidget(widget, QAccessible::Window);
         if (dynamic_cast<Announcer*>(widget)) return new QAccessibleWidget(widget, QAccessible::Notification);
     }
     return nullptr;
-}
-
-// Captions may hold CR LF line breaks.
-QString DisplayText(const Text& caption) {
-    QString text = ToQString(caption);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-// A label's lines stand a fixed pitch apart, as the layouts expect, whatever the font's own
-// spacing. Some captions come from web pages: they are escaped and never read as markup,
-// and only what the label can show in its window is laid out.
-QString LabelMarkup(const Text& caption, const ControlLayout& label, const WindowLayout& window) {
-    QString text = DisplayText(caption);
-    text.truncate(static_cast<qsizetype>(VisibleLength(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
-        label.width, window.height)));
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<p style=\"-qt-line-height-type:fixed; line-height:%1px; margin:0; white-space:pre-wrap\">")
-               .arg(kLabelLinePitch) +
-           html + QStringLiteral("</p>");
-}
-
-// A label grows downwards when its font needs more room than the layout gives its lines, as
-// far as TallestHeight lets it.
-void FitLabel(QLabel* label, const ControlLayout& c, const WindowLayout& window) {
-    label->resize(label->width(), std::clamp(label->heightForWidth(label->width()), c.height, TallestHeight(window, c)));
 }
 
 // The entry of a host folder that Qt names `name`, as the disk holds its name; nothing when
@@ -277,6 +141,24 @@ namespace {
 // The client area of a window whose outer rectangle, frame included, is width x height.
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 29;
+
+using Controls = std::map<std::string, QWidget*, std::less<>>;
+
+// A control named by a label is labelled by it, for screen readers to tell the two apart.
+void LinkLabels(const WindowLayout& l, const Controls& controls) {
+    for (const ControlLayout& c : l.controls)
+        if (!c.labelledBy.empty())
+            if (auto* label = qobject_cast<QLabel*>(controls.at(std::string(c.labelledBy))))
+                label->setBuddy(controls.at(std::string(c.name)));
+}
+
+// The keyboard visits the controls in the layout's order, whatever order they were built in.
+void OrderKeyboard(const WindowLayout& l, const Controls& controls) {
+    const std::vector<const ControlLayout*> keyboard = KeyboardOrder(l);
+    for (size_t i = 1; i < keyboard.size(); ++i)
+        QWidget::setTabOrder(controls.at(std::string(keyboard[i - 1]->name)),
+                             controls.at(std::string(keyboard[i]->name)));
+}
 
 }  // namespace
 
@@ -339,117 +221,55 @@ QWidget* QtWindowSystem::control(Window window, std::string_view name) const {
 
 void QtWindowSystem::build(Window window) {
     const WindowLayout& l = layout(window);
-    static const QCursor pointer = CustomPointer();
+    QtOpenWindow& open = makeWindow(window);
+    for (const ControlLayout* c : BuildingOrder(l))
+        if (c->kind == ControlKind::Timer) addTimer(window, open, *c);
+        else addControl(window, open, *c);
+    if (l.escapeCloses) closeOnEscape(window, open.widget);
+    LinkLabels(l, open.controls);
+    OrderKeyboard(l, open.controls);
+}
+
+QtOpenWindow& QtWindowSystem::makeWindow(Window window) {
+    const WindowLayout& l = layout(window);
     auto* top = new QWidget(nullptr);
     top->setObjectName(WindowObjectName(window));
     top->setAttribute(Qt::WA_DeleteOnClose);
     top->setWindowTitle(ToQString(Text(l.title)));
     top->setFixedSize(l.width - kFrameWidth, l.height - kFrameHeight);
     top->move(l.left, l.top);
-    top->setCursor(pointer);
+    top->setCursor(ProgramPointer());
     top->setProperty(kWindowMarker, true);
     QtOpenWindow& open = opened(window);
     open.widget = top;
     // Within the window system's life only: a window that goes after it (a closed one whose
     // deletion was still pending) reports to nobody.
     QObject::connect(top, &QObject::destroyed, wakeTarget_.get(), [this, window, top] { windowDestroyed(window, top); });
+    return open;
+}
 
-    auto name = [](const ControlLayout& c) { return std::string(c.name); };
-    for (const ControlLayout* entry : BuildingOrder(l)) {
-        const ControlLayout& c = *entry;
-        QWidget* parent = c.group.empty() ? top : open.controls.at(std::string(c.group));
-        QWidget* w = nullptr;
-        std::string_view controlName = c.name;
-        switch (c.kind) {
-            case ControlKind::EditBox: {
-                auto* edit = new QLineEdit(parent);
-                QObject::connect(edit, &QLineEdit::textChanged, [this, window, controlName] {
-                    dispatch_(window, controlName, Event::TextChanged);
-                });
-                w = edit;
-                break;
-            }
-            case ControlKind::Button: {
-                auto* button = new Button(DisplayText(Text(c.caption)), parent);
-                QObject::connect(button, &QPushButton::clicked, [this, window, controlName] {
-                    dispatch_(window, controlName, Event::Clicked);
-                });
-                w = button;
-                break;
-            }
-            case ControlKind::PictureButton: {
-                auto* button = new PictureButton(parent);
-                button->setFlat(true);
-                button->setIcon(GroupJoinPicture());
-                button->setIconSize(QSize(c.width, c.height));
-                button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
-                QObject::connect(button, &QPushButton::clicked, [this, window, controlName] {
-                    dispatch_(window, controlName, Event::Clicked);
-                });
-                w = button;
-                break;
-            }
-            case ControlKind::TransparentLabel: {
-                auto* label = new QLabel(LabelMarkup(Text(c.caption), c, l), parent);
-                label->setTextFormat(Qt::RichText);
-                label->setWordWrap(true);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                w = label;
-                break;
-            }
-            case ControlKind::Hyperlink: {
-                auto* link = new Hyperlink(parent, [this, window, controlName] {
-                    dispatch_(window, controlName, Event::Pressed);
-                });
-                link->setText(DisplayText(Text(c.caption)));
-                link->setTextFormat(Qt::PlainText);
-                w = link;
-                break;
-            }
-            case ControlKind::GroupBox: {
-                w = new QGroupBox(DisplayText(Text(c.caption)), parent);
-                break;
-            }
-            case ControlKind::Timer: {
-                auto* timer = new QTimer(top);
-                timer->setObjectName(ToQString(name(c)));
-                QObject::connect(timer, &QTimer::timeout, [this, window, controlName] {
-                    dispatch_(window, controlName, Event::Tick);
-                });
-                open.timers.emplace(name(c), Timer{timer});
-                continue;
-            }
-        }
-        w->setObjectName(ToQString(name(c)));
-        w->setProperty(kCaptionProperty, QByteArray::fromStdString(std::string(c.caption)));
-        // Screen readers' names: a hyperlink's is its caption, as a button's is.
-        if (std::string_view named = AccessibleNameOf(l, c); !named.empty()) w->setAccessibleName(DisplayText(Text(named)));
-        else if (c.kind == ControlKind::Hyperlink) w->setAccessibleName(DisplayText(Text(c.caption)));
-        if (const Text described = AccessibleDescriptionOf(l, c); !described.empty())
-            w->setAccessibleDescription(DisplayText(described));
-        w->setGeometry(c.left, c.top, c.width, c.height);
-        if (c.kind == ControlKind::TransparentLabel) FitLabel(static_cast<QLabel*>(w), c, l);
-        switch (c.pointer) {
-            case Pointer::Custom: w->setCursor(pointer); break;
-            case Pointer::Hand: w->setCursor(Qt::PointingHandCursor); break;
-            // The system's own: the text I-beam over an edit box, the arrow elsewhere.
-            case Pointer::Default: w->setCursor(c.kind == ControlKind::EditBox ? Qt::IBeamCursor : Qt::ArrowCursor); break;
-        }
-        open.controls.emplace(name(c), w);
-    }
-    if (l.escapeCloses)
-        QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), top), &QShortcut::activated,
-                         [this, window] { close(window); });
-    // A control named by a label is labelled by it, for screen readers to tell the two apart.
-    for (const ControlLayout& c : l.controls)
-        if (!c.labelledBy.empty())
-            if (auto* label = qobject_cast<QLabel*>(open.controls.at(std::string(c.labelledBy))))
-                label->setBuddy(open.controls.at(std::string(c.name)));
-    // The keyboard visits the controls in the layout's order, whatever order they were built in.
-    const std::vector<const ControlLayout*> keyboard = KeyboardOrder(l);
-    for (size_t i = 1; i < keyboard.size(); ++i)
-        QWidget::setTabOrder(open.controls.at(std::string(keyboard[i - 1]->name)),
-                             open.controls.at(std::string(keyboard[i]->name)));
+RaiseEvent QtWindowSystem::raiser(Window window, std::string_view control) {
+    return [this, window, control](Event event) { dispatch_(window, control, event); };
+}
+
+void QtWindowSystem::addControl(Window window, QtOpenWindow& open, const ControlLayout& c) {
+    const WindowLayout& l = layout(window);
+    QWidget* parent = c.group.empty() ? open.widget : open.controls.at(std::string(c.group));
+    QWidget* w = MakeControl(c, l, parent, raiser(window, c.name));
+    NameControl(w, c);
+    NameForScreenReaders(w, c, l);
+    PlaceControl(w, c, l);
+    SetPointer(w, c);
+    open.controls.emplace(std::string(c.name), w);
+}
+
+void QtWindowSystem::addTimer(Window window, QtOpenWindow& open, const ControlLayout& c) {
+    open.timers.emplace(std::string(c.name), Timer{MakeTimer(c, open.widget, raiser(window, c.name))});
+}
+
+void QtWindowSystem::closeOnEscape(Window window, QWidget* top) {
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), top), &QShortcut::activated,
+                     [this, window] { close(window); });
 }
 
 void QtWindowSystem::open(Window window) {
@@ -499,7 +319,7 @@ void QtWindowSystem::setText(Window window, std::string_view name, const Text& t
     }
     w->setProperty(kCaptionProperty, QByteArray::fromStdString(text));
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (dynamic_cast<Hyperlink*>(w)) {
+        if (IsHyperlink(w)) {
             label->setText(DisplayText(text));
             if (AccessibleNameOf(layout(window), *layout(window).control(name)).empty())
                 label->setAccessibleName(DisplayText(text));

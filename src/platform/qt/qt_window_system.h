@@ -4,6 +4,7 @@
 // widget's objectName is its control name, so tests and tools can find it.
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -71,7 +72,15 @@ public:
     QWidget* widget(Window) const;
 
 private:
+    // Builds the window from its layout: the window itself, then its controls in building
+    // order, then what joins them (Esc, labels, the keyboard's order).
     void build(Window);
+    QtOpenWindow& makeWindow(Window);
+    void addControl(Window, QtOpenWindow&, const ControlLayout&);
+    void addTimer(Window, QtOpenWindow&, const ControlLayout&);
+    void closeOnEscape(Window, QWidget* top);
+    // What raises a control's events: the dispatcher, for that control of that window.
+    std::function<void(Event)> raiser(Window, std::string_view control);
     QWidget* control(Window, std::string_view name) const;
     void windowDestroyed(Window, QWidget*);
     void runTimer(QtOpenWindow&, Timer&, int ms) override;

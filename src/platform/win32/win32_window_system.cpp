@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/win32/win32_window_system.h"
 
-#include <oleacc.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -33,12 +32,18 @@ constexpr UINT kWorkDoneMessage = WM_APP + 2;
 constexpr UINT_PTR kRedeliverTimer = 1;
 constexpr UINT kRedeliverMs = 500;
 constexpr wchar_t kWorkWindowClass[] = L"ZonvexWork";
-constexpr wchar_t kWindowSystemProperty[] = L"Zonvex.WindowSystem";
-constexpr Subclass kAnnouncerSubclass{L"Zonvex.Announcer", &AnnouncerProcedure};
 constexpr int kFirstControlId = 1000;     // clear of IDOK and IDCANCEL, which dialogs send
 constexpr COLORREF kLinkColor = RGB(kLinkColour.red, kLinkColour.green, kLinkColour.blue);
 
 bool IsLabel(ControlKind kind) { return kind == ControlKind::TransparentLabel || kind == ControlKind::Hyperlink; }
+
+// The colours a label, hyperlink or button draws its text in (WM_CTLCOLORSTATIC,
+// WM_CTLCOLORBTN): no background of its own, a hyperlink's text in the link colour.
+LRESULT ColourControl(HDC dc, HWND control) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetPropW(control, kHyperlinkWindowProperty) ? kLinkColor : GetSysColor(COLOR_WINDOWTEXT));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
 
 void RegisterWindowClass(WNDPROC proc) {
     WNDCLASSEXW c{};
@@ -187,7 +192,7 @@ void Win32WindowSystem::build(Window window) {
     open.hwnd = top;
     open.dpi = dpi;
     SetPropW(top, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
-    open.frame = std::make_shared<AccessibleAnswers>(AccessibleAnswers{Wide(l.title), {}, ROLE_SYSTEM_WINDOW});
+    open.frame = WindowAnswers(l);
 
     int id = kFirstControlId;
     for (const ControlLayout* entry : BuildingOrder(l)) {
@@ -218,7 +223,7 @@ void Win32WindowSystem::build(Window window) {
             SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         control.caption = Text(c.caption);
-        control.accessible = accessibleAnswersOf(l, c);
+        control.accessible = ControlAnswers(l, c);
         if (IsLabel(c.kind)) showCaption(control, l, dpi);
     }
     // Windows that know the window's display say its DPI once the window stands there.
@@ -263,73 +268,6 @@ void Win32WindowSystem::rescale(Window window, int dpi, const RECT* suggested) {
     RedrawWindow(open.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-// Buttons are named by their window texts, and the system says what they are. The others
-// answer for themselves: an edit box or the picture button by the name the layout gives
-// it, a hyperlink (a Static to the system) as a link, and whatever the layout describes by
-// the label that describes it.
-std::shared_ptr<AccessibleAnswers> Win32WindowSystem::accessibleAnswersOf(const WindowLayout& l,
-                                                                          const ControlLayout& c) const {
-    AccessibleAnswers answers;
-    answers.name = Wide(AccessibleNameOf(l, c));
-    answers.description = Wide(AccessibleDescriptionOf(l, c));
-    switch (c.kind) {
-        case ControlKind::EditBox: answers.role = ROLE_SYSTEM_TEXT; break;
-        case ControlKind::PictureButton: answers.role = ROLE_SYSTEM_PUSHBUTTON; break;
-        case ControlKind::GroupBox: answers.role = ROLE_SYSTEM_GROUPING; break;
-        case ControlKind::Hyperlink:
-            answers.role = ROLE_SYSTEM_LINK;
-            answers.link = true;
-            break;
-        case ControlKind::Button:
-        case ControlKind::TransparentLabel:
-        case ControlKind::Timer: break;
-    }
-    if (answers.name.empty() && answers.description.empty() && !answers.link) return nullptr;
-    return std::make_shared<AccessibleAnswers>(std::move(answers));
-}
-
-void Win32WindowSystem::describe(Control& c, const std::wstring& description) {
-    if (!c.accessible) c.accessible = std::make_shared<AccessibleAnswers>();
-    if (c.accessible->description == description) return;
-    c.accessible->description = description;
-    NotifyScreenReaders(EVENT_OBJECT_DESCRIPTIONCHANGE, c.hwnd);
-}
-
-void Win32WindowSystem::setDescription(Window window, std::string_view name, const Text& text) {
-    RequireControl(layout(window), name);
-    if (Control* c = find(window, name)) describe(*c, Wide(text));
-}
-
-void Win32WindowSystem::announce(Window window, const Text& text) {
-    auto it = open_.find(window);
-    if (it == open_.end()) return;
-    OpenWindow& open = it->second;
-    const std::wstring said = Wide(text);
-    if (!open.announcer) {
-        // Visible, for screen readers pass over what is hidden, and of no size: it draws nothing.
-        open.announcer = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0, open.hwnd,
-                                         nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (!open.announcer) return;
-        open.announcement = std::make_shared<AccessibleAnswers>();
-        open.announcement->role = ROLE_SYSTEM_ALERT;
-        SetPropW(open.announcer, kWindowSystemProperty, this);
-        kAnnouncerSubclass.attach(open.announcer);
-    }
-    open.announcement->name = said;
-    SetWindowTextW(open.announcer, said.c_str());
-    NotifyScreenReaders(EVENT_SYSTEM_ALERT, open.announcer);
-}
-
-HWND Win32WindowSystem::firstFocus(Window window) const {
-    const std::vector<const ControlLayout*> order = KeyboardOrder(layout(window));
-    return order.empty() ? nullptr : control(window, order.front()->name);
-}
-
-HWND Win32WindowSystem::focusToRestore(Window window) const {
-    const OpenWindow& open = open_.at(window);
-    return open.focus && IsWindow(open.focus) && IsChild(open.hwnd, open.focus) ? open.focus : firstFocus(window);
-}
-
 void Win32WindowSystem::open(Window window) {
     if (HWND existing = this->window(window)) {
         if (IsIconic(existing)) ShowWindow(existing, SW_RESTORE);
@@ -339,11 +277,12 @@ void Win32WindowSystem::open(Window window) {
     }
     build(window);
     HWND top = this->window(window);
-    open_.at(window).focus = firstFocus(window);  // taken when the window is activated
+    OpenWindow& open = open_.at(window);
+    open.focus = FirstFocus(layout(window), open);  // taken when the window is activated
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
     SetForegroundWindow(top);
-    if (HWND first = firstFocus(window); first && GetActiveWindow() == top) SetFocus(first);
+    if (HWND first = FirstFocus(layout(window), open); first && GetActiveWindow() == top) SetFocus(first);
     dispatch(window, {}, Event::Created);
 }
 
@@ -378,12 +317,7 @@ void Win32WindowSystem::setText(Window window, std::string_view name, const Text
     c->caption = text;
     if (IsLabel(c->layout->kind)) showCaption(*c, layout(window), open_.at(window).dpi);
     else SetWindowTextW(c->hwnd, Wide(text).c_str());
-    // What this label describes is described anew.
-    const WindowLayout& l = layout(window);
-    for (const ControlLayout& described : l.controls)
-        if (DescribedBy(described, name))
-            if (Control* target = find(window, described.name))
-                describe(*target, Wide(DescriptionFrom(l, described, [&](std::string_view label) { return this->text(window, label); })));
+    describeAnew(window, name);  // what this label describes
 }
 
 // A label keeps only what its window has room for of its caption: that part alone is
@@ -439,7 +373,7 @@ int Win32WindowSystem::box(const Text& text, UINT buttons) {
     OpenWindow& open = open_.at(*window);
     if (focus && IsChild(active, focus)) open.focus = focus;
     SetActiveWindow(active);
-    if (!GetFocus() || GetFocus() == active) SetFocus(focusToRestore(*window));
+    if (!GetFocus() || GetFocus() == active) SetFocus(FocusToRestore(layout(*window), open));
     return answer;
 }
 
@@ -486,48 +420,6 @@ int Win32WindowSystem::run() {
     return static_cast<int>(msg.wParam);
 }
 
-bool Win32WindowSystem::keyboardMessage(MSG& msg) {
-    if (!msg.hwnd) return false;
-    // Tab follows the layout's order rather than the system's (the order the controls
-    // stand in, where a later one stands above an earlier one that it overlaps).
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && moveFocus(msg.hwnd, GetKeyState(VK_SHIFT) < 0))
-        return true;
-    // Messages of the program's own windows only: the work window and a message box's or
-    // folder dialog's own loop are left alone.
-    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
-    return top && windowOf(top) && IsDialogMessageW(top, &msg);
-}
-
-// Enter (the dialog's IDOK) presses the focused button or follows the focused hyperlink,
-// through the very event a click raises.
-void Win32WindowSystem::activateFocused(Window window) {
-    const Control* c = controlOf(GetFocus());
-    if (!c || GetAncestor(c->hwnd, GA_ROOT) != this->window(window)) return;
-    switch (c->layout->kind) {
-        case ControlKind::Button:
-        case ControlKind::PictureButton: dispatch(window, c->layout->name, Event::Clicked); break;
-        case ControlKind::Hyperlink: dispatch(window, c->layout->name, Event::Pressed); break;
-        default: break;
-    }
-}
-
-// Tab moves between a window's controls that take the focus in the order of its layout.
-bool Win32WindowSystem::moveFocus(HWND from, bool backwards) {
-    auto window = from ? windowOf(GetAncestor(from, GA_ROOT)) : std::nullopt;
-    if (!window) return false;
-    std::vector<HWND> stops;
-    for (const ControlLayout* c : KeyboardOrder(layout(*window)))
-        if (HWND hwnd = control(*window, c->name); hwnd && IsWindowEnabled(hwnd) && IsWindowVisible(hwnd))
-            stops.push_back(hwnd);
-    if (stops.empty()) return false;
-    size_t next = 0;
-    if (auto at = std::find(stops.begin(), stops.end(), GetFocus()); at != stops.end())
-        next = (static_cast<size_t>(at - stops.begin()) + (backwards ? stops.size() - 1 : 1)) % stops.size();
-    SetFocus(stops[next]);
-    if (controlOf(stops[next])->layout->kind == ControlKind::EditBox) SendMessageW(stops[next], EM_SETSEL, 0, -1);
-    return true;
-}
-
 bool Win32WindowSystem::setPointer(HWND top, HWND target) const {
     Pointer pointer = Pointer::Custom;
     if (target != top) {
@@ -558,118 +450,99 @@ LRESULT CALLBACK Win32WindowSystem::WorkWindowProc(HWND hwnd, UINT message, WPAR
     return DefWindowProcW(hwnd, message, w, l);
 }
 
-LRESULT CALLBACK AnnouncerProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCDESTROY) {
-        RemovePropW(hwnd, kWindowSystemProperty);
-        return kAnnouncerSubclass.last(hwnd, message, w, l);
+LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    Answer answer;
+    switch (message) {
+        case WM_DPICHANGED: answer = onDpiChanged(hwnd, w, l); break;
+        case WM_GETOBJECT: answer = onGetObject(hwnd, w, l); break;
+        case WM_COMMAND: answer = onCommand(hwnd, w, l); break;
+        case WM_TIMER: answer = onTimer(hwnd, w); break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: answer = ColourControl(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l)); break;
+        case WM_DRAWITEM: answer = onDrawItem(l); break;
+        case WM_SETCURSOR: answer = onSetCursor(hwnd, w, l); break;
+        case WM_ACTIVATE: answer = onActivate(hwnd, w); break;
+        case WM_SETFOCUS: answer = onSetFocus(hwnd); break;
+        case WM_CLOSE: answer = onClose(hwnd); break;
+        case kDestroyMessage: answer = onDestroyMessage(hwnd); break;
+        case WM_NCDESTROY: answer = onNcDestroy(hwnd); break;
     }
-    if (message == WM_GETOBJECT)
-        if (auto* self = static_cast<Win32WindowSystem*>(GetPropW(hwnd, kWindowSystemProperty)))
-            for (const auto& [window, open] : self->open_)
-                if (open.announcer == hwnd)
-                    if (const LRESULT answer = AnswerGetObject(hwnd, w, l, open.announcement)) return answer;
-    return kAnnouncerSubclass.next(hwnd, message, w, l);
+    return answer ? *answer : DefWindowProcW(hwnd, message, w, l);
 }
 
-LRESULT Win32WindowSystem::windowMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    switch (message) {
-        case WM_DPICHANGED:  // moved to a display of another DPI, or that display's scale changed
-            if (auto window = windowOf(hwnd)) {
-                rescale(*window, LOWORD(w), reinterpret_cast<const RECT*>(l));
-                return 0;
-            }
-            break;
-        case WM_GETOBJECT:
-            if (auto window = windowOf(hwnd))
-                if (const LRESULT answer = AnswerGetObject(hwnd, w, l, open_.at(*window).frame, OBJID_WINDOW)) return answer;
-            break;
-        case WM_COMMAND: {
-            auto window = windowOf(hwnd);
-            if (window && w == IDOK) {  // Enter, from the dialog-style keyboard handling
-                activateFocused(*window);
-                return 0;
-            }
-            if (w == IDCANCEL) {  // Esc, from the dialog-style keyboard handling
-                if (window && layout(*window).escapeCloses) close(*window);
-                return 0;
-            }
-            const Control* c = controlOf(reinterpret_cast<HWND>(l));
-            if (!c || !window) break;
-            const WORD code = HIWORD(w);
-            if (c->layout->kind == ControlKind::EditBox && code == EN_CHANGE && !writing_)
-                dispatch(*window, c->layout->name, Event::TextChanged);
-            else if ((c->layout->kind == ControlKind::Button || c->layout->kind == ControlKind::PictureButton) &&
-                     code == BN_CLICKED)
-                dispatch(*window, c->layout->name, Event::Clicked);
-            return 0;
-        }
-        case WM_TIMER: {
-            auto window = windowOf(hwnd);
-            if (!window) break;
-            for (const auto& [name, timer] : open_.at(*window).timers)
-                if (timer.id == w) {
-                    dispatch(*window, timer.name, Event::Tick);  // the layout's name outlives the window
-                    break;
-                }
-            return 0;
-        }
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            auto dc = reinterpret_cast<HDC>(w);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetPropW(reinterpret_cast<HWND>(l), kHyperlinkWindowProperty) ? kLinkColor
-                                                                                              : GetSysColor(COLOR_WINDOWTEXT));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        }
-        case WM_DRAWITEM: {
-            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
-            const Control* c = controlOf(item.hwndItem);
-            auto* button = c ? dynamic_cast<const PictureButton*>(c->behaviour.get()) : nullptr;
-            if (!button) break;
-            button->draw(item);
-            return TRUE;
-        }
-        case WM_SETCURSOR:
-            if (LOWORD(l) == HTCLIENT && setPointer(hwnd, reinterpret_cast<HWND>(w))) return TRUE;
-            break;
-        case WM_ACTIVATE: {
-            // The focus goes back to the control that had it, or to the first one, never to
-            // the frame: as a dialog's.
-            auto window = windowOf(hwnd);
-            if (!window) break;
-            OpenWindow& open = open_.at(*window);
-            if (LOWORD(w) == WA_INACTIVE) {
-                if (HWND focus = GetFocus(); focus && IsChild(hwnd, focus)) open.focus = focus;
-                return 0;
-            }
-            if (HIWORD(w)) break;  // minimised
-            HWND focus = focusToRestore(*window);
-            if (!focus) break;
-            SetFocus(focus);
-            return 0;
-        }
-        case WM_SETFOCUS: {
-            // The frame itself given the focus hands it on to its control, as a dialog does.
-            auto window = windowOf(hwnd);
-            if (!window) break;
-            if (HWND to = focusToRestore(*window)) SetFocus(to);
-            return 0;
-        }
-        case WM_CLOSE:  // the close box closes it as the program would
-            if (auto window = windowOf(hwnd)) close(*window);
-            return 0;
-        case kDestroyMessage:
-            if (running_ == 0 && closing_.contains(hwnd)) DestroyWindow(hwnd);
-            return 0;
-        case WM_NCDESTROY: {
-            closing_.erase(hwnd);
-            const bool last = windowGone(windowOf(hwnd));
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            if (last && !destroying_) PostQuitMessage(0);
-            break;
-        }
+// Moved to a display of another DPI, or that display's scale changed.
+Win32WindowSystem::Answer Win32WindowSystem::onDpiChanged(HWND hwnd, WPARAM w, LPARAM l) {
+    auto window = windowOf(hwnd);
+    if (!window) return std::nullopt;
+    rescale(*window, LOWORD(w), reinterpret_cast<const RECT*>(l));
+    return 0;
+}
+
+Win32WindowSystem::Answer Win32WindowSystem::onCommand(HWND hwnd, WPARAM w, LPARAM l) {
+    auto window = windowOf(hwnd);
+    if (window && w == IDOK) {  // Enter, from the dialog-style keyboard handling
+        activateFocused(*window);
+        return 0;
     }
-    return DefWindowProcW(hwnd, message, w, l);
+    if (w == IDCANCEL) {  // Esc, from the dialog-style keyboard handling
+        if (window && layout(*window).escapeCloses) close(*window);
+        return 0;
+    }
+    const Control* c = controlOf(reinterpret_cast<HWND>(l));
+    if (!c || !window) return std::nullopt;
+    const WORD code = HIWORD(w);
+    if (c->layout->kind == ControlKind::EditBox && code == EN_CHANGE && !writing_)
+        dispatch(*window, c->layout->name, Event::TextChanged);
+    else if ((c->layout->kind == ControlKind::Button || c->layout->kind == ControlKind::PictureButton) &&
+             code == BN_CLICKED)
+        dispatch(*window, c->layout->name, Event::Clicked);
+    return 0;
+}
+
+Win32WindowSystem::Answer Win32WindowSystem::onTimer(HWND hwnd, WPARAM id) {
+    auto window = windowOf(hwnd);
+    if (!window) return std::nullopt;
+    for (const auto& [name, timer] : open_.at(*window).timers)
+        if (timer.id == id) {
+            dispatch(*window, timer.name, Event::Tick);  // the layout's name outlives the window
+            break;
+        }
+    return 0;
+}
+
+// The picture button is drawn by its window.
+Win32WindowSystem::Answer Win32WindowSystem::onDrawItem(LPARAM l) const {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+    const Control* c = controlOf(item.hwndItem);
+    auto* button = c ? dynamic_cast<const PictureButton*>(c->behaviour.get()) : nullptr;
+    if (!button) return std::nullopt;
+    button->draw(item);
+    return TRUE;
+}
+
+Win32WindowSystem::Answer Win32WindowSystem::onSetCursor(HWND hwnd, WPARAM w, LPARAM l) const {
+    if (LOWORD(l) == HTCLIENT && setPointer(hwnd, reinterpret_cast<HWND>(w))) return TRUE;
+    return std::nullopt;
+}
+
+// The close box closes the window as the program would.
+Win32WindowSystem::Answer Win32WindowSystem::onClose(HWND hwnd) {
+    if (auto window = windowOf(hwnd)) close(*window);
+    return 0;
+}
+
+Win32WindowSystem::Answer Win32WindowSystem::onDestroyMessage(HWND hwnd) {
+    if (running_ == 0 && closing_.contains(hwnd)) DestroyWindow(hwnd);
+    return 0;
+}
+
+// The window's last message, which DefWindowProcW has too.
+Win32WindowSystem::Answer Win32WindowSystem::onNcDestroy(HWND hwnd) {
+    closing_.erase(hwnd);
+    const bool last = windowGone(windowOf(hwnd));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    if (last && !destroying_) PostQuitMessage(0);
+    return std::nullopt;
 }
 
 LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {

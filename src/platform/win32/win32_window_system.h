@@ -16,17 +16,17 @@
 
 #include "platform/win32/accessibility.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/win32_keyboard_and_access.h"
 #include "platform/interface/window_system.h"
 #include "platform/window_common/window_bookkeeping.h"
 
 namespace zonvex::win32 {
 
-// The procedure before an announcer's own: it answers screen readers as the alert it was
-// last made.
-LRESULT CALLBACK AnnouncerProcedure(HWND, UINT, WPARAM, LPARAM);
-
 // The window class of the program's own windows.
 inline constexpr wchar_t kWindowClass[] = L"ZonvexWindow";
+// The property a control or an announcer keeps its window system under, for the procedure
+// that goes before its own.
+inline constexpr wchar_t kWindowSystemProperty[] = L"Zonvex.WindowSystem";
 
 // What a control of an open window is to the Win32 window system.
 struct Win32Control {
@@ -123,20 +123,30 @@ private:
     void rescale(Window, int dpi, const RECT* suggested);
     static int WindowDpi(HWND);
     bool setPointer(HWND top, HWND target) const;
-    bool moveFocus(HWND from, bool backwards);
     void activateFocused(Window);
-    HWND firstFocus(Window) const;
-    // The control that had the focus when the window was last left, or its first one.
-    HWND focusToRestore(Window) const;
-    std::shared_ptr<AccessibleAnswers> accessibleAnswersOf(const WindowLayout&, const ControlLayout&) const;
-    // Gives the control the description and tells screen readers.
-    void describe(Control&, const std::wstring& description);
+    // The controls the label `name` describes are described anew, from its caption now.
+    void describeAnew(Window, std::string_view name);
 
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK WorkWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK AnnouncerProcedure(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT windowMessage(HWND, UINT, WPARAM, LPARAM);
+    // One for each message a window of the program's own answers itself: the answer, or
+    // nothing to leave the message to DefWindowProcW. (onActivate, onSetFocus and
+    // onGetObject are the keyboard's and screen readers', win32_keyboard_and_access.cpp.)
+    using Answer = std::optional<LRESULT>;
+    Answer onDpiChanged(HWND, WPARAM, LPARAM);
+    Answer onGetObject(HWND, WPARAM, LPARAM);
+    Answer onCommand(HWND, WPARAM, LPARAM);
+    Answer onTimer(HWND, WPARAM);
+    Answer onDrawItem(LPARAM) const;
+    Answer onSetCursor(HWND, WPARAM, LPARAM) const;
+    Answer onActivate(HWND, WPARAM);
+    Answer onSetFocus(HWND);
+    Answer onClose(HWND);
+    Answer onDestroyMessage(HWND);
+    Answer onNcDestroy(HWND);
     LRESULT controlMessage(HWND, UINT, WPARAM, LPARAM);
     void runTimer(OpenWindow&, Timer&, int ms) override;
     void stopTimer(OpenWindow&, Timer&) override;

@@ -306,119 +306,180 @@ LRESULT AnswerAndRedraw(HWND hwnd, UINT message, WPARAM w, LPARAM l, BOOL erase 
     return result;
 }
 
-LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCDESTROY) {
-        if (library) std::erase(library->skinned, hwnd);
-        for (const wchar_t* mark : {kKind, kSkinnedButton, kDefaultButton, kHovered}) RemovePropW(hwnd, mark);
-        return kSkinSubclass.last(hwnd, message, w, l);
-    }
-    if (!library || !library->look) return kSkinSubclass.next(hwnd, message, w, l);
+// What the skin answers a message with, or nothing to hand it on to the window's own
+// procedure. One function for each kind of window the skin draws, which hands each message
+// it takes to one for that message.
+using Answer = std::optional<LRESULT>;
+
+// A frame: the skin's picture behind the window, and the colours of its controls.
+
+LRESULT EraseFrame(HWND hwnd, HDC dc) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    FillRect(dc, &r, library->look->background);
+    return TRUE;
+}
+
+LRESULT ColorDialog(HDC dc) {
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    return reinterpret_cast<LRESULT>(library->look->background);
+}
+
+LRESULT ColorEdit(HDC dc) {
     const Look& look = *library->look;
-    switch (static_cast<Kind>(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, kKind)))) {
-        case Kind::Frame:
-            switch (message) {
-                case WM_ERASEBKGND: {
-                    RECT r;
-                    GetClientRect(hwnd, &r);
-                    auto dc = reinterpret_cast<HDC>(w);
-                    SetBrushOrgEx(dc, 0, 0, nullptr);
-                    FillRect(dc, &r, look.background);
-                    return TRUE;
-                }
-                case WM_CTLCOLORDLG:
-                    SetBrushOrgEx(reinterpret_cast<HDC>(w), 0, 0, nullptr);
-                    return reinterpret_cast<LRESULT>(look.background);
-                case WM_CTLCOLORSTATIC:
-                case WM_CTLCOLORBTN: return ColorControl(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
-                case WM_CTLCOLOREDIT:
-                    SetTextColor(reinterpret_cast<HDC>(w), look.text);
-                    SetBkColor(reinterpret_cast<HDC>(w), look.base);
-                    return reinterpret_cast<LRESULT>(look.baseBrush);
-                case WM_DRAWITEM: {
-                    // A button the program draws itself (the picture button) is its own; it
-                    // asks for its focus mark below.
-                    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
-                    if (!GetPropW(item.hwndItem, kSkinnedButton)) break;
-                    PaintButton(item.hwndItem, item.hDC);
-                    return TRUE;
-                }
-            }
-            // A control the program draws (a link, the picture button) asks its window for
-            // the focus mark, whichever of the two procedures went before the other in it.
-            if (message == FocusMarkMessage() && l) {
-                const auto& request = *reinterpret_cast<const zonvex::win32::FocusMarkRequest*>(l);
-                DrawFocusMark(request.control, reinterpret_cast<HDC>(w), request.rect, request.radius);
-                return TRUE;
-            }
-            break;
-        case Kind::PushButton:
-            switch (message) {
-                case WM_PAINT: return PaintWith(hwnd, &PaintButton);
-                case WM_ERASEBKGND: return TRUE;
-                case BM_SETSTYLE: {
-                    // A dialog moving its default button: kept owner-drawn, the default remembered.
-                    if ((w & BS_TYPEMASK) == BS_DEFPUSHBUTTON) SetPropW(hwnd, kDefaultButton, reinterpret_cast<HANDLE>(1));
-                    else RemovePropW(hwnd, kDefaultButton);
-                    return AnswerAndRedraw(hwnd, message, (w & ~BS_TYPEMASK) | BS_OWNERDRAW, l);
-                }
-                case WM_GETDLGCODE: {
-                    // Dialogs find their default button by what it answers here.
-                    LRESULT code = kSkinSubclass.next(hwnd, message, w, l) & ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
-                    return code | (GetPropW(hwnd, kDefaultButton) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-                }
-                case WM_MOUSEMOVE:
-                    if (!GetPropW(hwnd, kHovered)) {
-                        SetPropW(hwnd, kHovered, reinterpret_cast<HANDLE>(1));
-                        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-                        TrackMouseEvent(&track);
-                        InvalidateRect(hwnd, nullptr, FALSE);
-                    }
-                    break;
-                case WM_MOUSELEAVE:
-                    RemovePropW(hwnd, kHovered);
-                    InvalidateRect(hwnd, nullptr, FALSE);
-                    break;
-                case BM_SETSTATE:
-                case WM_SETFOCUS:
-                case WM_KILLFOCUS:
-                case WM_ENABLE:
-                case WM_SETTEXT: return AnswerAndRedraw(hwnd, message, w, l);
-            }
-            break;
-        case Kind::GroupBox:
-            switch (message) {
-                case WM_PAINT: return PaintWith(hwnd, &PaintGroupBox);
-                case WM_ERASEBKGND: {
-                    RECT r;
-                    GetClientRect(hwnd, &r);
-                    FillRect(reinterpret_cast<HDC>(w), &r, BackgroundFor(reinterpret_cast<HDC>(w), hwnd));
-                    return TRUE;
-                }
-                case WM_SETTEXT: return AnswerAndRedraw(hwnd, message, w, l, TRUE);
-            }
-            break;
-        case Kind::Edit:
-            switch (message) {
-                case WM_NCPAINT:
-                    if (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || GetWindowLongW(hwnd, GWL_STYLE) & WS_BORDER) {
-                        PaintEditBorder(hwnd);
-                        return 0;
-                    }
-                    break;
-                case WM_SETFOCUS:
-                case WM_KILLFOCUS: {
-                    LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
-                    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-                    return result;
-                }
-            }
-            break;
-        case Kind::Link:
-            // The program draws the link, and asks its window for the focus mark.
-            if (message == WM_SETFOCUS || message == WM_KILLFOCUS) return AnswerAndRedraw(hwnd, message, w, l, TRUE);
-            break;
+    SetTextColor(dc, look.text);
+    SetBkColor(dc, look.base);
+    return reinterpret_cast<LRESULT>(look.baseBrush);
+}
+
+// A button the program draws itself (the picture button) is its own; it asks for its focus
+// mark (MarkFocusFor).
+Answer DrawSkinnedButton(const DRAWITEMSTRUCT& item) {
+    if (!GetPropW(item.hwndItem, kSkinnedButton)) return std::nullopt;
+    PaintButton(item.hwndItem, item.hDC);
+    return TRUE;
+}
+
+LRESULT MarkFocusFor(HDC dc, const zonvex::win32::FocusMarkRequest& request) {
+    DrawFocusMark(request.control, dc, request.rect, request.radius);
+    return TRUE;
+}
+
+Answer FrameMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    const auto dc = reinterpret_cast<HDC>(w);
+    switch (message) {
+        case WM_ERASEBKGND: return EraseFrame(hwnd, dc);
+        case WM_CTLCOLORDLG: return ColorDialog(dc);
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: return ColorControl(dc, reinterpret_cast<HWND>(l));
+        case WM_CTLCOLOREDIT: return ColorEdit(dc);
+        case WM_DRAWITEM: return DrawSkinnedButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
     }
-    return kSkinSubclass.next(hwnd, message, w, l);
+    // A control the program draws (a link, the picture button) asks its window for the
+    // focus mark, whichever of the two procedures went before the other in it.
+    if (message == FocusMarkMessage() && l)
+        return MarkFocusFor(dc, *reinterpret_cast<const zonvex::win32::FocusMarkRequest*>(l));
+    return std::nullopt;
+}
+
+// A push button, which the skin draws whole.
+
+// A dialog moving its default button: kept owner-drawn, the default remembered.
+LRESULT SetButtonStyle(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if ((w & BS_TYPEMASK) == BS_DEFPUSHBUTTON) SetPropW(hwnd, kDefaultButton, reinterpret_cast<HANDLE>(1));
+    else RemovePropW(hwnd, kDefaultButton);
+    return AnswerAndRedraw(hwnd, message, (w & ~BS_TYPEMASK) | BS_OWNERDRAW, l);
+}
+
+// Dialogs find their default button by what it answers here.
+LRESULT ButtonDialogCode(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    LRESULT code = kSkinSubclass.next(hwnd, message, w, l) & ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    return code | (GetPropW(hwnd, kDefaultButton) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
+// The pointer came over the button: drawn hovered until it leaves.
+void Hover(HWND hwnd) {
+    if (GetPropW(hwnd, kHovered)) return;
+    SetPropW(hwnd, kHovered, reinterpret_cast<HANDLE>(1));
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+    TrackMouseEvent(&track);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Unhover(HWND hwnd) {
+    RemovePropW(hwnd, kHovered);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+Answer PushButtonMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_PAINT: return PaintWith(hwnd, &PaintButton);
+        case WM_ERASEBKGND: return TRUE;
+        case BM_SETSTYLE: return SetButtonStyle(hwnd, message, w, l);
+        case WM_GETDLGCODE: return ButtonDialogCode(hwnd, message, w, l);
+        case WM_MOUSEMOVE: Hover(hwnd); break;  // and the button's own answer
+        case WM_MOUSELEAVE: Unhover(hwnd); break;
+        case BM_SETSTATE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+        case WM_SETTEXT: return AnswerAndRedraw(hwnd, message, w, l);
+    }
+    return std::nullopt;
+}
+
+// A group box: its frame and caption over the picture.
+
+LRESULT EraseGroupBox(HWND hwnd, HDC dc) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, BackgroundFor(dc, hwnd));
+    return TRUE;
+}
+
+Answer GroupBoxMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_PAINT: return PaintWith(hwnd, &PaintGroupBox);
+        case WM_ERASEBKGND: return EraseGroupBox(hwnd, reinterpret_cast<HDC>(w));
+        case WM_SETTEXT: return AnswerAndRedraw(hwnd, message, w, l, TRUE);
+    }
+    return std::nullopt;
+}
+
+// An edit box: its border, in the accent colour while it has the focus.
+
+Answer PaintEditFrame(HWND hwnd) {
+    if (!(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || GetWindowLongW(hwnd, GWL_STYLE) & WS_BORDER))
+        return std::nullopt;
+    PaintEditBorder(hwnd);
+    return 0;
+}
+
+LRESULT AnswerAndRedrawFrame(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    LRESULT result = kSkinSubclass.next(hwnd, message, w, l);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return result;
+}
+
+Answer EditMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_NCPAINT: return PaintEditFrame(hwnd);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: return AnswerAndRedrawFrame(hwnd, message, w, l);
+    }
+    return std::nullopt;
+}
+
+// A link: the program draws it, and asks its window for the focus mark.
+Answer LinkMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) return AnswerAndRedraw(hwnd, message, w, l, TRUE);
+    return std::nullopt;
+}
+
+Answer KindMessage(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    switch (static_cast<Kind>(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, kKind)))) {
+        case Kind::Frame: return FrameMessage(hwnd, message, w, l);
+        case Kind::PushButton: return PushButtonMessage(hwnd, message, w, l);
+        case Kind::GroupBox: return GroupBoxMessage(hwnd, message, w, l);
+        case Kind::Edit: return EditMessage(hwnd, message, w, l);
+        case Kind::Link: return LinkMessage(hwnd, message, w, l);
+    }
+    return std::nullopt;
+}
+
+// The window's last message: it is forgotten, its marks taken off.
+LRESULT Unskin(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (library) std::erase(library->skinned, hwnd);
+    for (const wchar_t* mark : {kKind, kSkinnedButton, kDefaultButton, kHovered}) RemovePropW(hwnd, mark);
+    return kSkinSubclass.last(hwnd, message, w, l);
+}
+
+LRESULT CALLBACK SkinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCDESTROY) return Unskin(hwnd, message, w, l);
+    if (!library || !library->look) return kSkinSubclass.next(hwnd, message, w, l);
+    const Answer answer = KindMessage(hwnd, message, w, l);
+    return answer ? *answer : kSkinSubclass.next(hwnd, message, w, l);
 }
 
 BOOL CALLBACK SkinChildren(HWND hwnd, LPARAM) {
