@@ -145,6 +145,13 @@ enum class ReadFailure {
     Other,      // anything else: a broken connection, too many redirects, a refused address
 };
 
+// What every page read keeps to, on both systems: it ends within kReadDeadline (the name
+// lookup, connecting, sending and receiving together), follows at most kMaxRedirects
+// redirects, and gives up on a body larger than kMaxPageBody.
+inline constexpr std::chrono::seconds kReadDeadline{5};
+inline constexpr int kMaxRedirects = 5;
+inline constexpr size_t kMaxPageBody = 16u << 20;
+
 // What one GET came to: the body, or why there is none.
 struct HttpAnswer {
     std::string body;                    // empty when the read failed

@@ -24,7 +24,7 @@ struct Answer {
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     auto& answer = *static_cast<Answer*>(user);
     size_t n = size * count;
-    if (n > CurlHttp::kMaxBody - answer.body.size()) {
+    if (n > kMaxPageBody - answer.body.size()) {
         answer.tooLarge = true;
         return 0;  // makes libcurl stop with a write error
     }
@@ -137,6 +137,68 @@ ReadFailure FailureOf(CURLcode result) {
     }
 }
 
+using HeaderList = std::unique_ptr<curl_slist, decltype(Curl::slist_free_all)>;
+
+// The request's header lines as libcurl's list; nothing when one could not be added.
+std::optional<HeaderList> HeaderListOf(const Curl& curl, const std::vector<std::string>& lines) {
+    HeaderList headers(nullptr, curl.slist_free_all);
+    for (const std::string& line : lines) {
+        // Appending returns the list's head, or null (the list kept) on failure.
+        curl_slist* head = curl.slist_append(headers.get(), line.c_str());
+        if (!head) return std::nullopt;
+        if (!headers) headers.reset(head);
+    }
+    return headers;
+}
+
+// Sets every option of a read. An option libcurl refuses fails the read: none of them may be
+// left out unnoticed.
+bool SetOptions(const Curl& curl, CURL* easy, const std::string& url, curl_slist* headers, Answer& answer) {
+    bool set = true;
+    auto option = [&](CURLoption name, auto value) { set = set && curl.easy_setopt(easy, name, value) == CURLE_OK; };
+    option(CURLOPT_URL, url.c_str());
+    option(CURLOPT_PROTOCOLS_STR, "http,https");
+    option(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    option(CURLOPT_FOLLOWLOCATION, 1L);
+    option(CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    option(CURLOPT_CONNECTTIMEOUT, static_cast<long>(kReadDeadline.count()));
+    option(CURLOPT_TIMEOUT, static_cast<long>(kReadDeadline.count()));
+    option(CURLOPT_NOSIGNAL, 1L);
+    option(CURLOPT_HTTPHEADER, headers);
+    // No compressed body is asked for, so none is inflated: one sent unasked arrives as it
+    // is, is no UTF-8 and reads as the empty page.
+    option(CURLOPT_USERAGENT, "Zonvex");
+    option(CURLOPT_WRITEFUNCTION, AppendBody);
+    option(CURLOPT_WRITEDATA, &answer);
+    option(CURLOPT_HEADERFUNCTION, ReadHeader);
+    option(CURLOPT_HEADERDATA, &answer);
+    if (!set) return false;
+    // libcurl looks names up on a thread of its own; without this, ending a read whose
+    // lookup hangs (a dead name server, a captive portal) waits for the lookup, well past
+    // the deadline, and so would the program's exit. A libcurl older than 7.87 does not know
+    // the option and keeps waiting: the read still works.
+    const CURLcode quick = curl.easy_setopt(easy, kQuickExit, 1L);
+    return quick == CURLE_OK || quick == CURLE_UNKNOWN_OPTION;
+}
+
+// Runs a read's multi handle until libcurl ends the read, abortReads wakes it, or the
+// reader's own bound passes: libcurl's time-out covers the lookup too, this bound holds
+// whatever it does.
+CURLcode Perform(const Curl& curl, CURLM* multi, const std::atomic<bool>& aborted) {
+    const auto deadline = std::chrono::steady_clock::now() + kReadDeadline + CurlHttp::kDeadlineSlack;
+    for (int running = 1; !aborted;) {
+        if (std::chrono::steady_clock::now() > deadline) return CURLE_OPERATION_TIMEDOUT;
+        if (curl.multi_perform(multi, &running) != CURLM_OK) break;
+        if (!running) {
+            int left = 0;
+            CURLMsg* message = curl.multi_info_read(multi, &left);
+            return message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_ABORTED_BY_CALLBACK;
+        }
+        if (curl.multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    }
+    return CURLE_ABORTED_BY_CALLBACK;
+}
+
 }  // namespace
 
 HttpAnswer CurlHttp::read(const std::string& url) {
@@ -145,72 +207,16 @@ HttpAnswer CurlHttp::read(const std::string& url) {
     const ConditionalReads::Read read = conditionalReads_.start(url);
 
     std::unique_ptr<CURL, decltype(curl->easy_cleanup)> easy(curl->easy_init(), curl->easy_cleanup);
-    if (!easy) return Failed(ReadFailure::Other);
-    std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(nullptr, curl->slist_free_all);
-    for (const std::string& line : read.headers()) {
-        // Appending returns the list's head, or null (the list kept) on failure.
-        curl_slist* head = curl->slist_append(headers.get(), line.c_str());
-        if (!head) return Failed(ReadFailure::Other);
-        if (!headers) headers.reset(head);
-    }
-
+    std::optional<HeaderList> headers = HeaderListOf(*curl, read.headers());
     Answer answer;
-    // An option libcurl refuses fails the read: none of them may be left out unnoticed.
-    bool set = true;
-    auto option = [&](CURLoption name, auto value) { set = set && curl->easy_setopt(easy.get(), name, value) == CURLE_OK; };
-    option(CURLOPT_URL, url.c_str());
-    option(CURLOPT_PROTOCOLS_STR, "http,https");
-    option(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    option(CURLOPT_FOLLOWLOCATION, 1L);
-    option(CURLOPT_MAXREDIRS, 5L);
-    option(CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
-    option(CURLOPT_TIMEOUT, kTimeoutSeconds);
-    option(CURLOPT_NOSIGNAL, 1L);
-    option(CURLOPT_HTTPHEADER, headers.get());
-    // No compressed body is asked for, so none is inflated: one sent unasked arrives as it
-    // is, is no UTF-8 and reads as the empty page.
-    option(CURLOPT_USERAGENT, "Zonvex");
-    option(CURLOPT_WRITEFUNCTION, AppendBody);
-    option(CURLOPT_WRITEDATA, &answer);
-    option(CURLOPT_HEADERFUNCTION, ReadHeader);
-    option(CURLOPT_HEADERDATA, &answer);
-    if (!set) return Failed(ReadFailure::Other);
-    // libcurl looks names up on a thread of its own; without this, ending a read whose
-    // lookup hangs (a dead name server, a captive portal) waits for the lookup, well past
-    // the deadline, and so would the program's exit. A libcurl older than 7.87 does not know
-    // the option and keeps waiting: the read still works.
-    if (const CURLcode quick = curl->easy_setopt(easy.get(), kQuickExit, 1L); quick != CURLE_OK && quick != CURLE_UNKNOWN_OPTION)
-        return Failed(ReadFailure::Other);
+    if (!easy || !headers || !SetOptions(*curl, easy.get(), url, headers->get(), answer)) return Failed(ReadFailure::Other);
 
     // The read runs in a multi handle of its own, so that abortReads can wake it at once.
     std::unique_ptr<CURLM, decltype(curl->multi_cleanup)> multi(curl->multi_init(), curl->multi_cleanup);
-    if (!multi || curl->multi_add_handle(multi.get(), easy.get()) != CURLM_OK) return Failed(ReadFailure::Other);
-    {
-        std::lock_guard lock(mutex_);
-        if (aborted_) return Failed(ReadFailure::Other);
-        reading_.insert(multi.get());
-    }
-    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    // libcurl's own time-out covers the lookup too; this bound holds whatever it does.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds) + kDeadlineSlack;
-    for (int running = 1; !aborted_;) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            result = CURLE_OPERATION_TIMEDOUT;
-            break;
-        }
-        if (curl->multi_perform(multi.get(), &running) != CURLM_OK) break;
-        if (!running) {
-            int left = 0;
-            if (CURLMsg* message = curl->multi_info_read(multi.get(), &left); message && message->msg == CURLMSG_DONE)
-                result = message->data.result;
-            break;
-        }
-        if (curl->multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) break;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        reading_.erase(multi.get());
-    }
+    if (!multi || curl->multi_add_handle(multi.get(), easy.get()) != CURLM_OK || !track(multi.get()))
+        return Failed(ReadFailure::Other);
+    const CURLcode result = Perform(*curl, multi.get(), aborted_);
+    untrack(multi.get());
     curl->multi_remove_handle(multi.get(), easy.get());
     if (answer.tooLarge) return Failed(ReadFailure::TooLarge);
     if (aborted_ || result != CURLE_OK) return Failed(aborted_ ? ReadFailure::Other : FailureOf(result));
@@ -222,6 +228,18 @@ HttpAnswer CurlHttp::read(const std::string& url) {
     return {conditionalReads_.finish(read, static_cast<int>(status), answer.etag, answer.lastModified,
                                      std::move(answer.body)),
             std::nullopt, static_cast<int>(status)};
+}
+
+bool CurlHttp::track(void* multi) {
+    std::lock_guard lock(mutex_);
+    if (aborted_) return false;
+    reading_.insert(multi);
+    return true;
+}
+
+void CurlHttp::untrack(void* multi) {
+    std::lock_guard lock(mutex_);
+    reading_.erase(multi);
 }
 
 void CurlHttp::abortReads() {

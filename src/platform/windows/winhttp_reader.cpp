@@ -17,6 +17,7 @@ namespace zonvex::windows_platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kDeadlineMs = static_cast<int>(std::chrono::milliseconds(kReadDeadline).count());
 
 // WinHTTP is not one of the libraries the system always takes from its own folder, so the
 // program does not import it (a winhttp.dll beside the program would be loaded in its
@@ -261,6 +262,99 @@ WinHttpReader::Answer FailedWith(ReadFailure failure) {
 // A WinHTTP call that failed, as GetLastError says.
 WinHttpReader::Answer FailedCall() { return FailedWith(FailureOf(GetLastError())); }
 
+// What is left of a read's time. Each wait is given only that, so a server that trickles
+// its page out is given up on as surely as one that never answers.
+struct Deadline {
+    Clock::time_point at = Clock::now() + kReadDeadline;
+    DWORD leftMs() const {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at - Clock::now()).count();
+        return ms > 0 ? static_cast<DWORD>(ms) : 0;
+    }
+};
+
+// Gives a request's next waits what is left of the read's time; false (GetLastError says
+// why) when nothing is left. The name lookup is given no time-out: with one, WinHTTP looks
+// up on a thread of the system's pool, which under Wine costs a megabyte for each read; the
+// caller's wait keeps the lookup's time instead. Waiting for the response's head has a
+// time-out of its own.
+bool GiveTimeLeft(HINTERNET request, const Deadline& deadline) {
+    const WinHttp& api = WinHttp::Get();
+    DWORD ms = deadline.leftMs();
+    if (ms == 0) {
+        SetLastError(ERROR_WINHTTP_TIMEOUT);
+        return false;
+    }
+    const int wait = static_cast<int>(ms);
+    return api.WinHttpSetTimeouts(request, 0, wait, wait, wait) &&
+           api.WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
+}
+
+// One GET of one address: its connection and its request.
+struct Exchange {
+    InternetHandle connection{nullptr};
+    InternetHandle request{nullptr};
+};
+
+// Sends the GET (a redirect is answered, not followed) and waits for the answer's head;
+// false, with GetLastError saying why, when a call failed.
+bool Send(Exchange& exchange, HINTERNET session, const Address& address, const std::wstring& headers,
+          const Deadline& deadline) {
+    const WinHttp& api = WinHttp::Get();
+    exchange.connection.h = api.WinHttpConnect(session, address.host.c_str(), address.port, 0);
+    if (!exchange.connection.h) return false;
+    exchange.request.h = api.WinHttpOpenRequest(exchange.connection.h, L"GET", address.pathAndQuery.c_str(), nullptr,
+                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                WINHTTP_FLAG_REFRESH | (address.secure ? WINHTTP_FLAG_SECURE : 0));
+    HINTERNET request = exchange.request.h;
+    if (!request) return false;
+    DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    api.WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+    return GiveTimeLeft(request, deadline) &&
+           api.WinHttpSendRequest(request, headers.c_str(), static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA,
+                                  0, 0, 0) &&
+           GiveTimeLeft(request, deadline) && api.WinHttpReceiveResponse(request, nullptr);
+}
+
+DWORD StatusOf(HINTERNET request) {
+    DWORD status = 0, size = sizeof status;
+    WinHttp::Get().WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                       WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    return status;
+}
+
+// The rest of an answer that is no redirect: its validators and its body. An error status
+// is judged by the caller, once the whole answer is in.
+WinHttpReader::Answer ReadAnswer(HINTERNET request, DWORD status, const Deadline& deadline) {
+    const WinHttp& api = WinHttp::Get();
+    WinHttpReader::Answer answer;
+    answer.status = status;
+    // Whether a validator is kept is ConditionalReads' business; one that is no valid text
+    // could not be sent back as received.
+    auto validator = [&](DWORD which) {
+        const std::optional<std::wstring> value = Header(request, which);
+        return value ? ToUtf8(*value).value_or("") : "";
+    };
+    answer.etag = validator(WINHTTP_QUERY_ETAG);
+    answer.lastModified = validator(WINHTTP_QUERY_LAST_MODIFIED);
+    // A body announced beyond the cap is not waited for.
+    DWORD length = 0, size = sizeof length;
+    if (api.WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                                WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) &&
+        length > kMaxPageBody)
+        return FailedWith(ReadFailure::TooLarge);
+    for (;;) {
+        DWORD available = 0;
+        if (!GiveTimeLeft(request, deadline) || !api.WinHttpQueryDataAvailable(request, &available)) return FailedCall();
+        if (available == 0) return answer;
+        if (available > kMaxPageBody - answer.body.size()) return FailedWith(ReadFailure::TooLarge);
+        const size_t at = answer.body.size();
+        answer.body.resize(at + available);
+        DWORD read = 0;
+        if (!api.WinHttpReadData(request, answer.body.data() + at, available, &read)) return FailedCall();
+        answer.body.resize(at + read);
+    }
+}
+
 }  // namespace
 
 // What the reader shares with the threads its reads run on, which may outlive it.
@@ -326,7 +420,7 @@ HttpAnswer WinHttpReader::read(const std::string& url) {
     // The read keeps its own deadline but for the name lookup (see ReadOnce), so the wait is
     // bounded by the same time.
     const HANDLE waits[] = {aborted_, read->done};  // an abort wins over a read ending at that moment
-    const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, kTimeoutMs);
+    const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, kDeadlineMs);
     if (waited != WAIT_OBJECT_0 + 1) {
         std::lock_guard lock(threads_->mutex);
         if (!read->ended) {
@@ -346,86 +440,24 @@ HttpAnswer WinHttpReader::read(const std::string& url) {
 }
 
 WinHttpReader::Answer WinHttpReader::ReadOnce(const std::string& url, const std::wstring& headers, ProxySource proxy) {
-    const WinHttp& api = WinHttp::Get();
-    if (!api.loaded) return FailedWith(ReadFailure::Other);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    // Each wait is given only what is left of the whole read's time, so a server that
-    // trickles its page out is given up on as surely as one that never answers.
-    auto left = [&]() -> int {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return ms > 0 ? static_cast<int>(ms) : 0;
-    };
+    if (!WinHttp::Get().loaded) return FailedWith(ReadFailure::Other);
+    const Deadline deadline;
     std::wstring current = FromUtf8(url);
-    InternetHandle session(OpenSession(proxy, current, kTimeoutMs));
+    InternetHandle session(OpenSession(proxy, current, kDeadlineMs));
     if (!session.h) return FailedCall();
-
+    // Redirects are followed here, one by one, so that each target's scheme is checked and
+    // they are counted.
     for (int redirects = 0;; ++redirects) {
         const std::optional<Address> address = Crack(current);
         if (!address) return FailedWith(ReadFailure::Other);
-        InternetHandle connection(api.WinHttpConnect(session.h, address->host.c_str(), address->port, 0));
-        if (!connection.h) return FailedCall();
-        InternetHandle request(api.WinHttpOpenRequest(connection.h, L"GET", address->pathAndQuery.c_str(), nullptr,
-                                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                      WINHTTP_FLAG_REFRESH | (address->secure ? WINHTTP_FLAG_SECURE : 0)));
-        if (!request.h) return FailedCall();
-        // Redirects are followed here, one by one, so that each target's scheme is checked
-        // and they are counted.
-        DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-        api.WinHttpSetOption(request.h, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
-        auto timeouts = [&] {
-            DWORD ms = static_cast<DWORD>(left());
-            // The name lookup is given no time-out: with one, WinHTTP looks up on a thread of the
-            // system's pool, which under Wine costs a megabyte for each read; the caller's wait
-            // keeps the lookup's time instead. Waiting for the response's head has a time-out
-            // of its own.
-            if (ms == 0) SetLastError(ERROR_WINHTTP_TIMEOUT);
-            return ms > 0 && api.WinHttpSetTimeouts(request.h, 0, ms, ms, ms) &&
-                   api.WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
-        };
-        if (!timeouts() ||
-            !api.WinHttpSendRequest(request.h, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                    WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-            !timeouts() || !api.WinHttpReceiveResponse(request.h, nullptr))
-            return FailedCall();
-
-        Answer answer;
-        DWORD size = sizeof answer.status;
-        api.WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                WINHTTP_HEADER_NAME_BY_INDEX, &answer.status, &size, WINHTTP_NO_HEADER_INDEX);
-        if (IsRedirect(answer.status)) {
-            if (const auto location = Header(request.h, WINHTTP_QUERY_LOCATION)) {
-                if (redirects == kMaxRedirects) return FailedWith(ReadFailure::Other);
-                current = Resolve(current, *address, *location);
-                continue;
-            }
-        }
-        // Whether a validator is kept is ConditionalReads' business; one that is no valid
-        // text could not be sent back as received.
-        auto validator = [&](DWORD which) {
-            const std::optional<std::wstring> value = Header(request.h, which);
-            return value ? ToUtf8(*value).value_or("") : "";
-        };
-        answer.etag = validator(WINHTTP_QUERY_ETAG);
-        answer.lastModified = validator(WINHTTP_QUERY_LAST_MODIFIED);
-        // An error status is judged by the caller, once the whole answer is in.
-        // A body announced beyond the cap is not waited for.
-        DWORD length = 0;
-        size = sizeof length;
-        if (api.WinHttpQueryHeaders(request.h, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                                    WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX) &&
-            length > kMaxBody)
-            return FailedWith(ReadFailure::TooLarge);
-        for (;;) {
-            DWORD available = 0;
-            if (!timeouts() || !api.WinHttpQueryDataAvailable(request.h, &available)) return FailedCall();
-            if (available == 0) return answer;
-            if (available > kMaxBody - answer.body.size()) return FailedWith(ReadFailure::TooLarge);
-            const size_t at = answer.body.size();
-            answer.body.resize(at + available);
-            DWORD read = 0;
-            if (!api.WinHttpReadData(request.h, answer.body.data() + at, available, &read)) return FailedCall();
-            answer.body.resize(at + read);
-        }
+        Exchange exchange;
+        if (!Send(exchange, session.h, *address, headers, deadline)) return FailedCall();
+        const DWORD status = StatusOf(exchange.request.h);
+        const std::optional<std::wstring> location =
+            IsRedirect(status) ? Header(exchange.request.h, WINHTTP_QUERY_LOCATION) : std::nullopt;
+        if (!location) return ReadAnswer(exchange.request.h, status, deadline);
+        if (redirects == kMaxRedirects) return FailedWith(ReadFailure::Other);
+        current = Resolve(current, *address, *location);
     }
 }
 

@@ -11,14 +11,14 @@
 namespace zonvex::windows_platform {
 
 // Reads pages with WinHTTP, from the server every time (no cache), over http and https only,
-// redirects included (at most 5). A read that cannot connect, send or receive within 5 s,
-// or whose body grows beyond 16 MiB, fails and gives the empty body, and says why as the
-// Linux reader does (no answer, refused, timed out, an error status, too large). Each read
-// runs on a thread of its own, which the caller stops waiting for at the deadline; at most
-// a few such threads are left behind at once. After a page's first
-// whole answer that carried an ETag or Last-Modified, each read of that address asks with
-// If-None-Match and If-Modified-Since, and a 304 gives that answer's body again. Reads go
-// through the player's proxy. Safe to call from several threads at once.
+// redirects included (at most kMaxRedirects). A read that cannot connect, send or receive
+// within kReadDeadline, or whose body grows beyond kMaxPageBody, fails and gives the empty
+// body, and says why as the Linux reader does (no answer, refused, timed out, an error
+// status, too large). Each read runs on a thread of its own, which the caller stops waiting
+// for at the deadline; at most a few such threads are left behind at once. After a page's
+// first whole answer that carried an ETag or Last-Modified, each read of that address asks
+// with If-None-Match and If-Modified-Since, and a 304 gives that answer's body again. Reads
+// go through the player's proxy. Safe to call from several threads at once.
 class WinHttpReader final : public Http {
 public:
     // Where the proxy comes from: the system's own choice (Windows 8.1 and later find it
@@ -36,9 +36,6 @@ public:
     // never waits out a slow server.
     void abortReads();
 
-    static constexpr int kTimeoutMs = 5000;
-    static constexpr std::size_t kMaxBody = 16u << 20;
-    static constexpr int kMaxRedirects = 5;
     // Reads whose caller stopped waiting (at the deadline or an abort) but whose thread still
     // waits on something: while this many are left, a read fails at once (NoAnswer) and
     // starts no thread.

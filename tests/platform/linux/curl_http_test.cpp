@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/linux/curl_http.h"
+#include "support/page_reader_cases.h"
 #include "support/page_server.h"
 
 namespace zonvex::linux_platform {
@@ -57,73 +58,54 @@ TEST(CurlHttpTest, ReadsTheBodyAnErrorStatusAsAFailureAndAsksForNoCachedCopy) {
     EXPECT_FALSE(requests[0].has_header("Accept-Encoding"));
 }
 
-// The same cases, and the same reasons, as the Windows reader's.
-TEST(CurlHttpTest, FailedReadsGiveTheEmptyBodyAndWhy) {
-    const int closedPort = SilentSocket().release();
-    PageServer server([](httplib::Server& s) {
-        s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
-            Stream(res, 'x', 64 << 10, {}, 100u << 20);
-        });
-        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+// The paths of the cases both readers are held to (support/page_reader_cases.h).
+void ServeReaderCases(httplib::Server& s) {
+    s.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hello\xE4\xBD\xA0", "text/html; charset=utf-8");
     });
+    s.Get(R"(/hops/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const int left = std::stoi(req.matches[1]);
+        if (left == 0)
+            res.set_content("arrived", "text/plain");
+        else
+            res.set_redirect("/hops/" + std::to_string(left - 1));
+    });
+    s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    s.Get("/huge", [](const httplib::Request&, httplib::Response& res) { Stream(res, 'x', 64 << 10, {}, 100u << 20); });
+}
+
+TEST(CurlHttpTest, EachAnswerGivesTheBodyOrWhyNot) {
+    PageServer server(ServeReaderCases);
     CurlHttp http;
-    const struct {
-        std::string url;
-        ReadFailure failure;
-    } cases[] = {
-        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", ReadFailure::Refused},
-        {server.url("/nothing"), ReadFailure::HttpError},
-        {server.url("/huge"), ReadFailure::TooLarge},
-        {server.url("/loop"), ReadFailure::Other},
-        {"file:///etc/passwd", ReadFailure::Other},
-        {"ftp://127.0.0.1/", ReadFailure::Other},
-        {"not an address", ReadFailure::Other},
-        {"", ReadFailure::Other},
-    };
-    for (const auto& c : cases) {
-        const HttpAnswer answer = http.read(c.url);
-        EXPECT_EQ(answer.body, "") << c.url;
-        EXPECT_EQ(answer.failure, c.failure) << c.url;
+    for (const testing::PageReaderCase& c : testing::kPageReaderCases) {
+        const HttpAnswer answer = http.read(server.url(std::string(c.path)));
+        EXPECT_EQ(answer.body, c.body) << c.path;
+        EXPECT_EQ(answer.failure, c.failure) << c.path;
+    }
+    const std::string closed = "http://127.0.0.1:" + std::to_string(SilentSocket().release()) + "/";
+    EXPECT_EQ(http.read(closed).failure, ReadFailure::Refused);
+    for (std::string_view address : testing::kUnreadableAddresses) {
+        const HttpAnswer answer = http.read(std::string(address));
+        EXPECT_EQ(answer.body, "") << address;
+        EXPECT_EQ(answer.failure, ReadFailure::Other) << address;
     }
 }
 
-TEST(CurlHttpTest, RedirectsAreFollowedUpToFiveAndOnlyToWebAddresses) {
-    PageServer server([](httplib::Server& s) {
-        s.Get(R"(/hops/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            int left = std::stoi(req.matches[1]);
-            if (left == 0)
-                res.set_content("arrived", "text/plain");
-            else
-                res.set_redirect("/hops/" + std::to_string(left - 1));
-        });
-        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
-    });
-    CurlHttp http;
-    EXPECT_EQ(http.get(server.url("/hops/5")), "arrived");
-    EXPECT_EQ(http.get(server.url("/hops/6")), "");
-    EXPECT_EQ(http.get(server.url("/loop")), "");
-    EXPECT_EQ(http.get(server.url("/to-file")), "");
-}
-
-TEST(CurlHttpTest, BodiesBeyondTheCapFail) {
+TEST(CurlHttpTest, ABodyAtTheCapIsRead) {
     PageServer server([&](httplib::Server& s) {
-        s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
-            Stream(res, 'x', 64 << 10, {}, 100u << 20);
-        });
         s.Get("/at-cap", [](const httplib::Request&, httplib::Response& res) {
-            Stream(res, 'x', 64 << 10, {}, CurlHttp::kMaxBody);
+            Stream(res, 'x', 64 << 10, {}, kMaxPageBody);
         });
     });
     CurlHttp http;
-    EXPECT_EQ(http.get(server.url("/huge")), "");
-    EXPECT_EQ(http.get(server.url("/at-cap")).size(), CurlHttp::kMaxBody);
+    EXPECT_EQ(http.get(server.url("/at-cap")).size(), kMaxPageBody);
 }
 
 // No compression is asked for, so none is undone: a compressed body sent unasked, a bomb
 // that would inflate far beyond the cap included, arrives as the bytes that were sent.
 TEST(CurlHttpTest, CompressedBodiesAreNeverInflated) {
-    const std::string bomb = Gzip(std::string(CurlHttp::kMaxBody * 4, 'a'));
+    const std::string bomb = Gzip(std::string(kMaxPageBody * 4, 'a'));
     PageServer server([&](httplib::Server& s) {
         s.Get("/bomb", [&](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Encoding", "gzip");
@@ -151,7 +133,7 @@ TEST(CurlHttpTest, SilentAndTricklingServersAreGivenUpOn) {
         const HttpAnswer answer = http.read(url);
         EXPECT_EQ(answer.body, "") << url;
         EXPECT_EQ(answer.failure, ReadFailure::TimedOut) << url;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(4 * CurlHttp::kTimeoutSeconds)) << url;
+        EXPECT_LT(Clock::now() - start, 4 * kReadDeadline) << url;
     }
 }
 
@@ -224,7 +206,7 @@ TEST(CurlHttpTest, TheLastFullAnswerIsTheOneAskedAbout) {
         s.Get("/page", [&](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             requests.push_back(req);
-            if (fail) return Stream(res, 'x', 1 << 20, std::chrono::milliseconds(0), CurlHttp::kMaxBody + 1);
+            if (fail) return Stream(res, 'x', 1 << 20, std::chrono::milliseconds(0), kMaxPageBody + 1);
             res.set_header("ETag", version);
             if (req.get_header_value("If-None-Match") == version) res.status = 304;
             else res.set_content(body, "text/html");
@@ -274,7 +256,7 @@ TEST(CurlHttpTest, AbortingEndsReadsAtOnce) {
     const auto start = Clock::now();
     http.abortReads();
     reader.join();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(CurlHttp::kTimeoutSeconds) / 2);
+    EXPECT_LT(Clock::now() - start, kReadDeadline / 2);
     EXPECT_EQ(body, "");
     EXPECT_EQ(http.get(server.url("/page")), "");
     EXPECT_TRUE(server.requests().empty());

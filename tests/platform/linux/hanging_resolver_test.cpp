@@ -32,7 +32,7 @@ TEST(HangingResolverTest, AReadByNameEndsByItsDeadlineAndSaysWhy) {
         const HttpAnswer answer = http.read(c.url);
         EXPECT_EQ(answer.body, "") << c.url;
         EXPECT_EQ(answer.failure, c.failure) << c.url;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(CurlHttp::kTimeoutSeconds) + std::chrono::seconds(3)) << c.url;
+        EXPECT_LT(Clock::now() - start, kReadDeadline + std::chrono::seconds(3)) << c.url;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "loopback_server.h"
 #include "platform/windows/winhttp_reader.h"
+#include "support/page_reader_cases.h"
 
 namespace zonvex::windows_platform {
 namespace {
@@ -57,7 +58,7 @@ void Serve(const std::string& head, SOCKET client) {
     } else if (path == "/huge") {
         Stream(client, 100u << 20, 64 << 10, 0);
     } else if (path == "/at-cap") {
-        Stream(client, WinHttpReader::kMaxBody, 64 << 10, 0);
+        Stream(client, kMaxPageBody, 64 << 10, 0);
     } else if (path == "/trickle") {
         Stream(client, 200, 1, 200);
     } else {
@@ -84,48 +85,36 @@ TEST(WinHttpTest, ReadsTheBodyAnErrorStatusAsAFailureAndAsksForNoCachedCopy) {
     }
 }
 
-// The same cases, and the same reasons, as the Linux reader's.
-TEST(WinHttpTest, FailedReadsGiveTheEmptyBodyAndWhy) {
-    int closedPort;
-    closesocket(testing::Listen(closedPort));
+TEST(WinHttpTest, EachAnswerGivesTheBodyOrWhyNot) {
     LoopbackServer server(Serve);
     WinHttpReader http;
-    const struct {
-        std::string url;
-        ReadFailure failure;
-    } cases[] = {
-        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", ReadFailure::Refused},
-        {server.url("/nothing"), ReadFailure::HttpError},
-        {server.url("/huge"), ReadFailure::TooLarge},
-        {server.url("/loop"), ReadFailure::Other},
-        {"file:///C:/windows/win.ini", ReadFailure::Other},
-        {"ftp://127.0.0.1/", ReadFailure::Other},
-        {"not an address", ReadFailure::Other},
-        {"", ReadFailure::Other},
-    };
-    for (const auto& c : cases) {
-        const HttpAnswer answer = http.read(c.url);
-        EXPECT_EQ(answer.body, "") << c.url;
-        EXPECT_EQ(answer.failure, c.failure) << c.url;
+    for (const testing::PageReaderCase& c : testing::kPageReaderCases) {
+        const HttpAnswer answer = http.read(server.url(std::string(c.path)));
+        EXPECT_EQ(answer.body, c.body) << c.path;
+        EXPECT_EQ(answer.failure, c.failure) << c.path;
+    }
+    int closedPort;
+    closesocket(testing::Listen(closedPort));
+    EXPECT_EQ(http.read("http://127.0.0.1:" + std::to_string(closedPort) + "/").failure, ReadFailure::Refused);
+    for (std::string_view address : testing::kUnreadableAddresses) {
+        const HttpAnswer answer = http.read(std::string(address));
+        EXPECT_EQ(answer.body, "") << address;
+        EXPECT_EQ(answer.failure, ReadFailure::Other) << address;
     }
 }
 
-TEST(WinHttpTest, RedirectsAreFollowedUpToFiveAndOnlyToWebAddresses) {
+// Redirects are followed one by one by the reader itself: to absolute and relative targets.
+TEST(WinHttpTest, RedirectsReachAbsoluteAndRelativeTargets) {
     LoopbackServer server(Serve);
     WinHttpReader http;
-    EXPECT_EQ(http.get(server.url("/hops/5")), "arrived");
-    EXPECT_EQ(http.get(server.url("/hops/6")), "");
-    EXPECT_EQ(http.get(server.url("/loop")), "");
-    EXPECT_EQ(http.get(server.url("/to-file")), "");
-    EXPECT_EQ(http.get(server.url("/to-page")), "hello\xE4\xBD\xA0") << "an absolute target";
+    EXPECT_EQ(http.get(server.url("/to-page")), "hello\xE4\xBD\xA0");
     EXPECT_EQ(http.get(server.url("/relative/a/b")), "relative arrived");
 }
 
-TEST(WinHttpTest, BodiesBeyondTheCapFail) {
+TEST(WinHttpTest, ABodyAtTheCapIsRead) {
     LoopbackServer server(Serve);
     WinHttpReader http;
-    EXPECT_EQ(http.get(server.url("/huge")), "");
-    EXPECT_EQ(http.get(server.url("/at-cap")).size(), WinHttpReader::kMaxBody);
+    EXPECT_EQ(http.get(server.url("/at-cap")).size(), kMaxPageBody);
 }
 
 // A server that never answers, or trickles its page out, costs one time-out per read and
@@ -140,7 +129,7 @@ TEST(WinHttpTest, SilentAndTricklingServersAreGivenUpOn) {
             const HttpAnswer answer = WinHttpReader().read(url);
             EXPECT_EQ(answer.body, "") << url;
             EXPECT_EQ(answer.failure, ReadFailure::TimedOut) << url;
-            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * WinHttpReader::kTimeoutMs)) << url;
+            EXPECT_LT(Clock::now() - start, 3 * kReadDeadline) << url;
         });
     };
     auto silentRead = read("http://127.0.0.1:" + std::to_string(silent.port()) + "/");
@@ -374,7 +363,7 @@ TEST(WinHttpProxyTest, AProxyScriptThatNeverComesIsGivenUpOn) {
     LoopbackServer direct(Serve);
     const auto start = Clock::now();
     EXPECT_EQ(WinHttpReader(WinHttpReader::ProxySource::UserSettings).get(direct.url("/page")), "");
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3 * WinHttpReader::kTimeoutMs));
+    EXPECT_LT(Clock::now() - start, 3 * kReadDeadline);
 }
 
 }  // namespace

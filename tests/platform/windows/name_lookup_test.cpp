@@ -28,7 +28,7 @@ TEST(WinHttpNameLookupTest, AReadByNameEndsByItsDeadlineAndSaysWhy) {
         const HttpAnswer answer = http.read(c.url);
         EXPECT_EQ(answer.body, "") << c.url;
         EXPECT_EQ(answer.failure, c.failure) << c.url;
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(WinHttpReader::kTimeoutMs + 3000)) << c.url;
+        EXPECT_LT(Clock::now() - start, kReadDeadline + std::chrono::seconds(3)) << c.url;
     }
 }
 
