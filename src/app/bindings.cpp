@@ -20,11 +20,11 @@ struct Binding {
     void (*handler)(Program&);
 };
 
-// DownloadWindow's hyperlinks, one for each entry of kDownloadLinks.
-template <size_t I>
+// DownloadWindow's hyperlinks, one for each entry of kDownloadLinkControls.
+template <size_t Zone, size_t Kind>
 constexpr Binding DownloadLinkBinding() {
-    return {Window::Download, kDownloadLinks[I].control, Event::Pressed,
-            [](Program& p) { OnDownloadLinkPressed(p, I); }};
+    return {Window::Download, kDownloadLinkControls[Zone][Kind], Event::Pressed,
+            [](Program& p) { OnDownloadLinkPressed(p, Zone, Kind); }};
 }
 
 constexpr Binding kBindings[] = {
@@ -47,9 +47,9 @@ constexpr Binding kBindings[] = {
     {Window::Main, main_window::kGroupJoinButton, Event::Clicked, OnGroupJoinClicked},
 
     {Window::Download, {}, Event::Created, OnDownloadWindowCreated},
-    DownloadLinkBinding<0>(), DownloadLinkBinding<1>(), DownloadLinkBinding<2>(),
-    DownloadLinkBinding<3>(), DownloadLinkBinding<4>(), DownloadLinkBinding<5>(),
-    DownloadLinkBinding<6>(), DownloadLinkBinding<7>(), DownloadLinkBinding<8>(),
+    DownloadLinkBinding<0, 0>(), DownloadLinkBinding<0, 1>(), DownloadLinkBinding<0, 2>(),
+    DownloadLinkBinding<1, 0>(), DownloadLinkBinding<1, 1>(), DownloadLinkBinding<1, 2>(),
+    DownloadLinkBinding<2, 0>(), DownloadLinkBinding<2, 1>(), DownloadLinkBinding<2, 2>(),
 };
 
 }  // namespace

@@ -15,10 +15,9 @@ constexpr std::string_view kAnnouncementUnread = "公告读取失败：";
 constexpr std::string_view kDownloadLinksUnread = "公告页面读取失败，没有获取到下载地址：";
 constexpr std::string_view kLinkNotGiven = "暂时没有获取到这个链接（公告页面还没有读取成功，或者页面上没有它），请稍后再试。";
 
-// "无" in place of a link means the maker offers none, and an empty one was not given by the
-// page: say so instead of opening it.
+// A link the maker offers none of, or the page did not give: say so instead of opening it.
 void FollowLink(Program& p, const Text& link, std::string_view noneMessage) {
-    if (link == "无")
+    if (OffersNoLink(link))
         p.ui.message(Text(noneMessage));
     else if (link.empty())
         p.ui.message(Text(kLinkNotGiven));
@@ -147,8 +146,8 @@ void CutDownloadLinks(Program& p) {
                  ApplyDownloadPage, Unread());
 }
 
-void OnDownloadLinkPressed(Program& p, size_t index) {
-    FollowLink(p, p.state.DownloadLinks[index], kDownloadLinks[index].noneMessage);
+void OnDownloadLinkPressed(Program& p, size_t zone, size_t kind) {
+    FollowLink(p, p.state.DownloadLinks[zone][kind], kNoDownloadMessages[kind]);
 }
 
 void OnPatchLinkPressed(Program& p) { FollowLink(p, p.state.PatchLink, kNoPatchMessage); }

@@ -26,22 +26,15 @@ inline constexpr std::string_view kRecommendedPrefix = "推荐：";
 inline constexpr std::string_view kFetching = "获取中....";
 inline constexpr std::string_view kNotFetched = "获取失败";
 
-// A download link of DownloadWindow, in the order of kDownloadMarkers.
-struct DownloadLink {
-    std::string_view control;
-    std::string_view noneMessage;  // shown when the page offers "无" instead of a link
-};
-inline constexpr std::array<DownloadLink, 9> kDownloadLinks{{
-    {download_window::kZone1FullClientLink, "目前暂时无该区的完整版客户端下载。"},
-    {download_window::kZone1QqMemberLink, "目前暂时无该区的QQ会员下载器。"},
-    {download_window::kZone1BlueDiamondLink, "目前暂时无该区的蓝钻下载器。"},
-    {download_window::kZone2FullClientLink, "目前暂时无该区的完整版客户端下载。"},
-    {download_window::kZone2QqMemberLink, "目前暂时无该区的QQ会员下载器。"},
-    {download_window::kZone2BlueDiamondLink, "目前暂时无该区的蓝钻下载器。"},
-    {download_window::kZone3FullClientLink, "目前暂时无该区的完整版客户端下载。"},
-    {download_window::kZone3QqMemberLink, "目前暂时无该区的QQ会员下载器。"},
-    {download_window::kZone3BlueDiamondLink, "目前暂时无该区的蓝钻下载器。"},
+// DownloadWindow's hyperlinks, one for each download link of the bulletin page.
+inline constexpr DownloadTable<std::string_view> kDownloadLinkControls{{
+    {download_window::kZone1FullClientLink, download_window::kZone1QqMemberLink, download_window::kZone1BlueDiamondLink},
+    {download_window::kZone2FullClientLink, download_window::kZone2QqMemberLink, download_window::kZone2BlueDiamondLink},
+    {download_window::kZone3FullClientLink, download_window::kZone3QqMemberLink, download_window::kZone3BlueDiamondLink},
 }};
+// What a hyperlink says, by the kind of its link, when the page offers "无" instead of one.
+inline constexpr std::array<std::string_view, kDownloadKinds> kNoDownloadMessages{
+    "目前暂时无该区的完整版客户端下载。", "目前暂时无该区的QQ会员下载器。", "目前暂时无该区的蓝钻下载器。"};
 
 // MainWindow's creation: reads the bulletin page, shows its announcement (empty or not; why
 // it could not be read when it could not) and waits for the user, starts the recommendation
@@ -67,8 +60,8 @@ inline constexpr size_t kLongestVersionShown = 13;
 // none has been read, reads it in the background and cuts them when the read ends (a read
 // that fails says why).
 void CutDownloadLinks(Program& p);
-// The link of a DownloadWindow hyperlink (index into kDownloadLinks), by the link rule.
-void OnDownloadLinkPressed(Program& p, size_t index);
+// The link of a DownloadWindow hyperlink (kDownloadLinkControls[zone][kind]), by the link rule.
+void OnDownloadLinkPressed(Program& p, size_t zone, size_t kind);
 // MainWindow's manual-patch hyperlink, by the link rule.
 void OnPatchLinkPressed(Program& p);
 

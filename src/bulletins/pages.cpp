@@ -49,11 +49,15 @@ Text AnnouncementOf(std::string_view bulletinPage) { return ExtractBetween(bulle
 
 Text PatchLinkOf(std::string_view bulletinPage) { return ExtractByPattern(kPatchMarker, kValueEnd, bulletinPage); }
 
-std::array<Text, 9> DownloadLinksOf(std::string_view bulletinPage) {
-    std::array<Text, 9> links;
-    for (size_t i = 0; i < links.size(); ++i) links[i] = ExtractByPattern(kDownloadMarkers[i], kValueEnd, bulletinPage);
+DownloadTable<Text> DownloadLinksOf(std::string_view bulletinPage) {
+    DownloadTable<Text> links;
+    for (size_t zone = 0; zone < links.size(); ++zone)
+        for (size_t kind = 0; kind < kDownloadKinds; ++kind)
+            links[zone][kind] = ExtractByPattern(kDownloadMarkers[zone][kind], kValueEnd, bulletinPage);
     return links;
 }
+
+bool OffersNoLink(const Text& link) { return link == "无"; }
 
 int RefreshPeriodMs(int failuresInARow, double spread) {
     if (failuresInARow <= 0) return kRefreshPeriodMs;

@@ -17,12 +17,10 @@ namespace zonvex::ctl {
 
 namespace {
 
-
-// The kinds of download link of each zone, in the order of kDownloadMarkers.
-constexpr std::string_view kLinkKinds[] = {"client", "qq_member", "blue_diamond"};
+// The kinds of download link of each zone, as JSON names them.
+constexpr std::array<std::string_view, kDownloadKinds> kLinkKinds{"client", "qq_member", "blue_diamond"};
 constexpr std::string_view kPatchLabel = "手动补丁：";
 constexpr std::string_view kValueStart = "（";
-constexpr std::string_view kNoLink = "无";
 
 constexpr std::string_view kNoInstallationAt = "这里没有CF客户端（找不到 crossfire.exe）：";
 constexpr std::string_view kNothingFound = "没有找到CF客户端，请给出客户端的安装目录。";
@@ -133,23 +131,23 @@ public:
         const PageRead page = ReadPage(services_.http, services_.pages.bulletinPage);
         if (page.failure) return Unreadable(kBulletinUnreadable, page);
         const Text patch = PatchLinkOf(page.text);
-        const std::array<Text, 9> downloads = DownloadLinksOf(page.text);
-        if (patch.empty() && std::all_of(downloads.begin(), downloads.end(), [](const Text& l) { return l.empty(); }))
-            return Failure{Outcome::NoLinks, Text(kNoLinks)};
-        if (!output_.json()) {
-            print(Text(kPatchLabel) + patch);
-            for (size_t i = 0; i < downloads.size(); ++i) {
-                std::string_view marker = kDownloadMarkers[i];
-                print(Text(marker.substr(0, marker.size() - kValueStart.size())) + downloads[i]);
-            }
-            return Outcome::Done;
-        }
+        const DownloadTable<Text> downloads = DownloadLinksOf(page.text);
+        const bool noLink = std::all_of(downloads.begin(), downloads.end(), [](const auto& zone) {
+            return std::all_of(zone.begin(), zone.end(), [](const Text& l) { return l.empty(); });
+        });
+        if (patch.empty() && noLink) return Failure{Outcome::NoLinks, Text(kNoLinks)};
+        if (!output_.json()) print(Text(kPatchLabel) + patch);
         // "无" is the page's way of offering no link: to a script that is no link at all.
-        auto link = [](const Text& l) { return l == kNoLink ? Json(nullptr) : ValueOrNull(l); };
+        auto link = [](const Text& l) { return OffersNoLink(l) ? Json(nullptr) : ValueOrNull(l); };
         Json zones = Json::object();
-        for (size_t i = 0; i < downloads.size(); ++i)
-            zones[std::string(kZoneNames[i / 3].key)][std::string(kLinkKinds[i % 3])] = link(downloads[i]);
-        emit({{"patch", link(patch)}, {"downloads", zones}});
+        for (size_t zone = 0; zone < kDownloadZones; ++zone)
+            for (size_t kind = 0; kind < kDownloadKinds; ++kind) {
+                const Text& download = downloads[zone][kind];
+                std::string_view marker = kDownloadMarkers[zone][kind];
+                if (!output_.json()) print(Text(marker.substr(0, marker.size() - kValueStart.size())) + download);
+                zones[std::string(kZoneNames[zone].key)][std::string(kLinkKinds[kind])] = link(download);
+            }
+        if (output_.json()) emit({{"patch", link(patch)}, {"downloads", zones}});
         return Outcome::Done;
     }
 

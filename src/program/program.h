@@ -26,6 +26,14 @@ struct RecommendationState {
     std::array<Text, 4> versions;        // in zone order, as the page gave them (read by ReadRecommendations)
 };
 
+// Something for each download link of the bulletin page: for each of zones 1 to 3
+// (DownloadTable<T>[zone]), its full client, QQ member downloader and Blue Diamond
+// downloader, in that order ([zone][kind]).
+inline constexpr size_t kDownloadZones = 3;
+inline constexpr size_t kDownloadKinds = 3;
+template <class T>
+using DownloadTable = std::array<std::array<T, kDownloadKinds>, kDownloadZones>;
+
 // How often the pages are read: every 3 s while reads succeed, less often while they fail.
 struct RefreshState {
     int failuresInARow = 0;
@@ -43,7 +51,7 @@ struct SharedState {
     Text BulletinPageText;
     Text PatchLink;
     Text AnnouncementText;
-    std::array<Text, 9> DownloadLinks;  // zones 1 to 3, each: full client, QQ member, Blue Diamond
+    DownloadTable<Text> DownloadLinks;
 };
 
 struct Program {

@@ -72,7 +72,8 @@ TEST_F(BulletinsTest, EachTickRereadsBothPagesAndRewritesTheLabels) {
     EXPECT_EQ(t.state().PatchLink, "无");
     EXPECT_EQ(t.state().AnnouncementText, "今晚八点维护") << "announced once per window";
     EXPECT_EQ(t.ui.messages.size(), 1u);
-    for (const Text& link : t.state().DownloadLinks) EXPECT_EQ(link, "") << "ticks leave the download links alone";
+    for (const auto& zone : t.state().DownloadLinks)
+        for (const Text& link : zone) EXPECT_EQ(link, "") << "ticks leave the download links alone";
 }
 
 // The recommendations a switch takes are never older than the last tick: the download
@@ -87,7 +88,7 @@ TEST_F(BulletinsTest, LabelsGoOnRefreshingBesideTheDownloadWindowAndAfterIt) {
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
     EXPECT_EQ(Labels(), (std::vector<Text>{"9.9", kNone, kNone, kNone}));
     EXPECT_EQ(t.state().PatchLink, "http://new");
-    EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f") << "the open window keeps the links it was opened with";
+    EXPECT_EQ(t.state().DownloadLinks[0][0], "http://dl.test/1f") << "the open window keeps the links it was opened with";
     t.ui.closeBox(Window::Download);
     Serve(U8(u8"体验服一：9.10版本"), kBulletin);
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
@@ -247,7 +248,7 @@ TEST_F(BackgroundReadsTest, ReadsUnderWayWhenTheTimerStopsAreDropped) {
     Serve(U8(u8"体验服一：9.9版本"), U8(u8"手动补丁：（http://new）一区最新完整版客户端下载地址：（http://new/1f）"));
     t.ui.tick(Window::Main, main_window::kRefreshTimer);
     t.ui.press(Window::Main, main_window::kDownloadLink);
-    EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f");
+    EXPECT_EQ(t.state().DownloadLinks[0][0], "http://dl.test/1f");
     t.ui.setTimerPeriod(Window::Main, main_window::kRefreshTimer, 0);  // as going back to StartWindow stops it
     ASSERT_TRUE(t.ui.finishWork());
     EXPECT_EQ(Labels(), (std::vector<Text>{"1.0.301", "1.0.302", "1.0.303", "1.0.300"}));
@@ -342,7 +343,7 @@ TEST_F(BackgroundReadsTest, DownloadWindowWithoutABulletinReadsItItself) {
     t.ui.press(Window::Start, start_window::kDownloadLink);
     EXPECT_FALSE(t.ui.finishWork());
     EXPECT_TRUE(t.http.requests.empty());
-    EXPECT_EQ(t.state().DownloadLinks[0], "http://dl.test/1f");
+    EXPECT_EQ(t.state().DownloadLinks[0][0], "http://dl.test/1f");
 }
 
 TEST_F(BackgroundReadsTest, ADownloadWindowsReadThatFailsSaysWhy) {
