@@ -44,12 +44,12 @@ serve_sample_pages() {
   for name in patch zone1-full zone1-qq zone2-full zone2-blue; do
     sed "s|@NAME@|$name|g" "$root/samples/pages/download.html" > "$site/downloads/$name.html"
   done
-  python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >"$site.log" 2>&1 &
+  # Unbuffered, so that the server's own line says it is listening: a page answered on the
+  # port could come from another server that holds it.
+  python3 -u -m http.server --bind 127.0.0.1 --directory "$site" "$port" >"$site.log" 2>&1 &
   SAMPLE_SERVER=$!
   for _ in $(seq 100); do
-    if python3 -c "import urllib.request; urllib.request.urlopen('$base/versions.html', timeout=1)" 2>/dev/null; then
-      return 0
-    fi
+    grep -q '^Serving HTTP on' "$site.log" 2>/dev/null && return 0
     kill -0 "$SAMPLE_SERVER" 2>/dev/null || break
     sleep 0.1
   done

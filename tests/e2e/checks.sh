@@ -71,6 +71,16 @@ end_to_end_start() {
   fi
 }
 
+# reads_of PAGE: how many reads of PAGE the sample pages' server (serve_sample_pages, its log
+# in $work/site.log) has answered.
+reads_of() { grep -c "GET /$1 " "$work/site.log" || true; }
+# until_reads PAGE N: the server has answered at least N reads of PAGE (within 30 s).
+until_reads() { for _ in $(seq 300); do [ "$(reads_of "$1")" -ge "$2" ] && return 0; sleep 0.1; done; return 1; }
+# until_recommendations: MainWindow's timer has brought the versions page's recommendations:
+# a later tick has read the page again (a tick reads nothing while the last one's reads are
+# still being taken in).
+until_recommendations() { until_reads versions.html $(( $(reads_of versions.html) + 2 )); }
+
 start_window="【Vorlan】Zonvex - 请选择您的客户端地址"
 main_window="【Vorlan】Zonvex"
 now_ms() { date +%s%3N; }

@@ -31,9 +31,6 @@ chmod +x "$work/bin/xdg-open"
 
 download_window="【Vorlan】穿越火线体验服客户端完整版下载地址"
 at() { click_in "$1" $(($2 + inset_x)) $(($3 + inset_y)); }
-reads_of() { grep -c "GET /$1 " "$work/site.log" || true; }
-# until_reads PAGE N: the server has answered at least N reads of PAGE (within 30 s).
-until_reads() { for _ in $(seq 300); do [ "$(reads_of "$1")" -ge "$2" ] && return 0; sleep 0.1; done; return 1; }
 no_box_comes() { [ -z "$(timeout 2 xdotool search --sync --onlyvisible --name '^信息：$' 2>/dev/null || true)" ]; }
 launches() { wc -l < "$install/launcher.log" 2>/dev/null || echo 0; }
 

@@ -74,7 +74,7 @@ gone "$download_title" || fail "Esc did not close the download window"
 keys "$start_title" Escape Tab Tab Tab Return
 dismiss || fail "no announcement when MainWindow opened"
 window_named "$main_title" >/dev/null || fail "MainWindow did not open"
-sleep 5                            # the first tick brings the recommendations
+until_recommendations || fail "MainWindow's timer did not read the versions page"
 # MainWindow has the version field focused; Esc leaves the window open, Tab reaches
 # 转换到体验服一区 and Enter switches with the recommended version (the field is empty). One
 # box closes with Esc.

@@ -34,7 +34,7 @@ kill -0 "$pid" 2>/dev/null || fail "the program did not start"
 
 click 110 180                 # StartWindow: registry lookup finds the installation
 dismiss || fail "no announcement when MainWindow opened"
-sleep 5                       # the first tick brings the recommendations
+until_recommendations || fail "MainWindow's timer did not read the versions page"
 click 110 182                 # 转换到体验服一区 with the field empty
 dismiss || fail "no auto-fill message"
 dismiss || fail "no success message for zone 1"

@@ -41,7 +41,7 @@ window_named "$start" >/dev/null || fail "StartWindow did not open"
 click_in "$start" 60 130          # 分组框1's 搜索CF客户端地址: the registry lookup finds the installation
 dismiss || fail "no announcement when MainWindow opened"
 window_named "$main" >/dev/null || fail "MainWindow did not open"
-sleep 5                           # the first tick brings the recommendations
+until_recommendations || fail "MainWindow's timer did not read the versions page"
 click_in "$main" 60 132           # 转换到体验服一区 with the field empty
 dismiss || fail "no auto-fill message"
 dismiss || fail "no success message for zone 1"
