@@ -171,13 +171,18 @@ SwitchResult RestoreHeld(HeldInstallation& held, FileSystem& files, const Text& 
 
 SwitchResult SwitchInstallation(FileSystem& files, const Text& dataFolder, const Text& clientDir, ZoneProfile zone,
                                 const Text& version) {
-    return WholeSwitch(files, clientDir, {std::string(NameOf(zone).key), version}, [&](HeldInstallation& held, const SwitchNotes& notes) {
-        return SwitchHeld(held, files, dataFolder, notes);
+    SwitchNotes notes;
+    notes.zone = NameOf(zone).key;
+    notes.version = version;
+    return WholeSwitch(files, clientDir, notes, [&](HeldInstallation& held, const SwitchNotes& n) {
+        return SwitchHeld(held, files, dataFolder, n);
     });
 }
 
 SwitchResult RestoreInstallation(FileSystem& files, const Text& dataFolder, const Text& clientDir, const KeptSet& set) {
-    SwitchNotes notes{set.zone, set.version};
+    SwitchNotes notes;
+    notes.zone = set.zone;
+    notes.version = set.version;
     notes.restoredSet = set.number;
     return WholeSwitch(files, clientDir, notes, [&](HeldInstallation& held, const SwitchNotes& n) {
         return RestoreHeld(held, files, dataFolder, set, n);

@@ -98,7 +98,7 @@ std::string LocalTimeText() {
     std::tm utcAsLocal = utc;
     utcAsLocal.tm_isdst = local.tm_isdst;
     const long offset = static_cast<long>(std::difftime(std::mktime(&local), std::mktime(&utcAsLocal))) / 60;
-    char text[40];
+    char text[96];  // room for any value of each field
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld%02ld", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', std::labs(offset) / 60,
                   std::labs(offset) % 60);

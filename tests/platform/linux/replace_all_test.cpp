@@ -115,8 +115,11 @@ TEST(ReplaceAllTest, LinksAndSpecialBitsOfTheReplacedFiles) {
         EXPECT_EQ(ReadFile(i.File("config/dirserver.xml")), "new dir");
         EXPECT_EQ(fs::status(i.File("config/dirserver.xml")).permissions(), c.mode);
         // Whatever a link pointed at is as it was.
-        for (const auto& [path, bytes] : before)
-            if (path.ends_with("kept.xml")) EXPECT_EQ(ReadFile(path), "kept") << path;
+        for (const auto& [path, bytes] : before) {
+            if (path.ends_with("kept.xml")) {
+                EXPECT_EQ(ReadFile(path), "kept") << path;
+            }
+        }
         EXPECT_FALSE(fs::exists("/nonexistent/dirserver.xml"));
     }
 }

@@ -85,7 +85,9 @@ TEST(UntrustedTest, RootsFilesAreTrustedAndAMissingPathIsSaidSo) {
     EXPECT_EQ(Untrusted("/tmp", kOther), std::nullopt) << "open to all, but sticky";
     EXPECT_EQ(Untrusted("/nonexistent/x", geteuid())->reason, "missing");
     testing::TempDir dir;
-    if (geteuid() != 0) EXPECT_EQ(Untrusted(dir.str(), geteuid() + 1)->reason, "owner") << "the player is who is asked about";
+    if (geteuid() != 0) {
+        EXPECT_EQ(Untrusted(dir.str(), geteuid() + 1)->reason, "owner") << "the player is who is asked about";
+    }
 }
 
 TEST(SkipReportTest, EachPathOnceAndNothingMissing) {
