@@ -2,7 +2,10 @@
 #pragma once
 // What both systems' page readers must make of the same answers. Each reader's test serves
 // the paths below from a server of its own on 127.0.0.1 and checks every case.
+#include <gtest/gtest.h>
+
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/interface/platform.h"
@@ -37,5 +40,22 @@ static_assert(kMaxRedirects == 5, "the /hops cases count five redirects");
 inline constexpr std::string_view kUnreadableAddresses[] = {
     "file:///etc/passwd", "file:///C:/windows/win.ini", "ftp://127.0.0.1/", "not an address", "",
 };
+
+// Reads every case's path, as `url` makes it an address of the test's server, a port nothing
+// listens on, and every unreadable address, and checks what each read came to.
+template <class UrlOf>
+void ExpectEveryPageReaderCase(Http& http, UrlOf url, int closedPort) {
+    for (const PageReaderCase& c : kPageReaderCases) {
+        const HttpAnswer answer = http.read(url(std::string(c.path)));
+        EXPECT_EQ(answer.body, c.body) << c.path;
+        EXPECT_EQ(answer.failure, c.failure) << c.path;
+    }
+    EXPECT_EQ(http.read("http://127.0.0.1:" + std::to_string(closedPort) + "/").failure, ReadFailure::Refused);
+    for (std::string_view address : kUnreadableAddresses) {
+        const HttpAnswer answer = http.read(std::string(address));
+        EXPECT_EQ(answer.body, "") << address;
+        EXPECT_EQ(answer.failure, ReadFailure::Other) << address;
+    }
+}
 
 }  // namespace zonvex::testing

@@ -78,18 +78,8 @@ void ServeReaderCases(httplib::Server& s) {
 TEST(CurlHttpTest, EachAnswerGivesTheBodyOrWhyNot) {
     PageServer server(ServeReaderCases);
     CurlHttp http;
-    for (const testing::PageReaderCase& c : testing::kPageReaderCases) {
-        const HttpAnswer answer = http.read(server.url(std::string(c.path)));
-        EXPECT_EQ(answer.body, c.body) << c.path;
-        EXPECT_EQ(answer.failure, c.failure) << c.path;
-    }
-    const std::string closed = "http://127.0.0.1:" + std::to_string(SilentSocket().release()) + "/";
-    EXPECT_EQ(http.read(closed).failure, ReadFailure::Refused);
-    for (std::string_view address : testing::kUnreadableAddresses) {
-        const HttpAnswer answer = http.read(std::string(address));
-        EXPECT_EQ(answer.body, "") << address;
-        EXPECT_EQ(answer.failure, ReadFailure::Other) << address;
-    }
+    testing::ExpectEveryPageReaderCase(http, [&](const std::string& path) { return server.url(path); },
+                                       SilentSocket().release());
 }
 
 TEST(CurlHttpTest, ABodyAtTheCapIsRead) {

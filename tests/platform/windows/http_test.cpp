@@ -88,19 +88,9 @@ TEST(WinHttpTest, ReadsTheBodyAnErrorStatusAsAFailureAndAsksForNoCachedCopy) {
 TEST(WinHttpTest, EachAnswerGivesTheBodyOrWhyNot) {
     LoopbackServer server(Serve);
     WinHttpReader http;
-    for (const testing::PageReaderCase& c : testing::kPageReaderCases) {
-        const HttpAnswer answer = http.read(server.url(std::string(c.path)));
-        EXPECT_EQ(answer.body, c.body) << c.path;
-        EXPECT_EQ(answer.failure, c.failure) << c.path;
-    }
     int closedPort;
     closesocket(testing::Listen(closedPort));
-    EXPECT_EQ(http.read("http://127.0.0.1:" + std::to_string(closedPort) + "/").failure, ReadFailure::Refused);
-    for (std::string_view address : testing::kUnreadableAddresses) {
-        const HttpAnswer answer = http.read(std::string(address));
-        EXPECT_EQ(answer.body, "") << address;
-        EXPECT_EQ(answer.failure, ReadFailure::Other) << address;
-    }
+    testing::ExpectEveryPageReaderCase(http, [&](const std::string& path) { return server.url(path); }, closedPort);
 }
 
 // Redirects are followed one by one by the reader itself: to absolute and relative targets.
