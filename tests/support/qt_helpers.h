@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_window_system.h"
 #include "support/fake_platform.h"
 

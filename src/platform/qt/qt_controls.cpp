@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/qt/pictures.h"
-#include "platform/qt/qt_window_system.h"
+#include "platform/qt/qt_text.h"
 #include "platform/window_common/control_look.h"
 #include "platform/window_common/label_text.h"
 #include "platform/window_common/window_layouts.h"

@@ -30,20 +30,11 @@
 #include "platform/window_common/label_text.h"
 #include "platform/window_common/message_box_text.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_text.h"
 #include "platform/window_common/required_control.h"
 #include "platform/window_common/window_layouts.h"
 
 namespace zonvex::qt {
-
-// Through UTF-16, unit for unit: a byte of a name that is not UTF-8 is a lone surrogate in a
-// QString, which Qt draws as a replacement mark and an edit box keeps as it is.
-QString ToQString(const Text& text) {
-    const std::u16string units = TextToUtf16(text);
-    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
-}
-Text FromQString(const QString& text) {
-    return Utf16ToText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
-}
 
 QString WindowObjectName(Window window) {
     const std::string_view name = WindowName(window);

@@ -19,8 +19,6 @@ class QString;
 
 namespace zonvex::qt {
 
-QString ToQString(const Text& text);
-Text FromQString(const QString& text);
 // The host path of a folder the file dialog chose. The dialog names a folder whose name is
 // not UTF-8 with replacement marks, which name no file; the path that names it is found on
 // the disk.
