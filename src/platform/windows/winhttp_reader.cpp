@@ -165,6 +165,7 @@ ReadFailure FailureOf(DWORD error) {
         case ERROR_WINHTTP_CANNOT_CONNECT:
             return ReadFailure::Refused;
         case ERROR_WINHTTP_TIMEOUT:
+        case WSAETIMEDOUT:  // what Wine's WinHTTP gives when a wait for the body's next bytes times out
             return ReadFailure::TimedOut;
         default:
             return ReadFailure::Other;
