@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/skin.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zonvex {
@@ -10,13 +11,15 @@ namespace {
 constexpr std::string_view kLibraryName = "\\SkinH_EL.dll";
 constexpr std::string_view kCannotLoad = "无法加载皮肤库 SkinH_EL.dll，或其中没有 SkinH_AttachRes。";
 
-// The file beside the program is used only when its bytes are the program's own library: a
-// Downloads folder holds whatever a browser was made to save, and loading a library runs its
-// start-up code. A size that differs needs no reading.
+// The file beside the program is used only when its bytes are the program's own library, as
+// the program carries it: a Downloads folder holds whatever a browser was made to save, and
+// loading a library runs its start-up code.
 bool IsOwnLibrary(const FileSystem& files, const Text& path) {
     if (!files.exists(path) || files.isFolder(path)) return false;
     const std::optional<std::string> bytes = files.read(path);
-    return bytes && bytes->size() == SkinLibraryImage().size() && Sha256(*bytes) == SkinLibraryDigest();
+    const std::span<const unsigned char> own = SkinLibraryImage();
+    return bytes && std::equal(bytes->begin(), bytes->end(), own.begin(), own.end(),
+                               [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "program/program.h"
-#include "skin/sha256.h"
 
 namespace zonvex {
 
@@ -17,9 +16,6 @@ inline constexpr int kStartWindowSkin = 8;
 std::span<const unsigned char> SkinLibraryImage();
 // A built-in skin's whole file, numbered from 1; empty for any other number.
 std::span<const unsigned char> BuiltInSkin(int number);
-
-// The SHA-256 of SkinLibraryImage(), computed when the program was built.
-Sha256Digest SkinLibraryDigest();
 
 // Writes the library into the program's folder unless something of its name is there
 // already, and gives the path to load it from: that file when its bytes are the library's

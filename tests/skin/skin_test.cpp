@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "program/controls.h"
-#include "skin/sha256.h"
 #include "support/fake_platform.h"
 
 namespace zonvex {
@@ -47,6 +46,7 @@ TEST(AttachSkinTest, OnlyTheProgramsOwnLibraryBesideItIsLoaded) {
         {"another library of that name", false, "another version", true, privateCopy},
         {"another library of the same size", false, sameSize, true, privateCopy},
         {"the own library with a byte more", false, own + "x", true, privateCopy},
+        {"the own library a byte short", false, own.substr(0, own.size() - 1), true, privateCopy},
         {"an empty file", false, "", true, privateCopy},
         {"another library, and no private copy possible", false, "another version", false, std::nullopt},
         {"a folder of that name", true, "", true, privateCopy},
@@ -154,34 +154,6 @@ TEST(AttachSkinTest, EveryStartWindowAttachesAgainWithoutLoadingAgain) {
     EXPECT_EQ(t.skin.loads.size(), 1u);
     EXPECT_EQ(t.skin.attached[1], Bytes(BuiltInSkin(8)));
 }
-
-std::string Hex(const Sha256Digest& digest) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : digest) hex += {kDigits[b >> 4], kDigits[b & 15]};
-    return hex;
-}
-
-// The vectors of FIPS 180-4's examples and NIST's test sets, with lengths around the block
-// and padding edges (55, 56, 64 bytes) checked against sha256sum.
-TEST(Sha256Test, KnownDigests) {
-    struct Case {
-        std::string input;
-        const char* digest;
-    } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
-        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
-        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Hex(Sha256(c.input)), c.digest) << c.input.size() << " bytes";
-}
-
-TEST(Sha256Test, TheBuiltInDigestIsTheLibrarysOwn) { EXPECT_EQ(SkinLibraryDigest(), Sha256(Text8(SkinLibraryImage()))); }
 
 TEST(BuiltInSkinTest, NumbersOutsideTheSetGiveNothing) {
     EXPECT_TRUE(BuiltInSkin(0).empty());
