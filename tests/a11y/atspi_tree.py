@@ -60,7 +60,8 @@ def fail(message):
     print("FAIL:", message, file=sys.stderr)
 
 
-def wait_for(find, what, seconds=20):
+def found_within(find, seconds):
+    """What `find` finds within the time, or None."""
     end = time.time() + seconds
     while time.time() < end:
         try:
@@ -73,8 +74,15 @@ def wait_for(find, what, seconds=20):
         while GLib.MainContext.default().iteration(False):
             pass
         time.sleep(0.1)
-    print("FAIL: no", what, file=sys.stderr)
-    sys.exit(1)
+    return None
+
+
+def wait_for(find, what, seconds=20):
+    found = found_within(find, seconds)
+    if not found:
+        print("FAIL: no", what, file=sys.stderr)
+        sys.exit(1)
+    return found
 
 
 # What the program told through notifications ("showing", as Orca presents them), and the
@@ -94,14 +102,22 @@ def on_event(event):
         print("event unread:", e, file=sys.stderr)
 
 
-def listen_to(app, control):
+def listen_to(control, other):
     """Listens to the program's events: once it has sent one (the control taking the focus),
-    it knows the listener, whenever it started."""
+    it knows the listener. It learns of a listener through the registry, later than the
+    listener is registered on a busy machine, and sends nothing for a focus that moved before:
+    the focus goes to `other` and back until the control's event comes."""
     for kind in ("object:state-changed:showing", "object:state-changed:focused"):
         pyatspi.Registry.registerEventListener(on_event, kind)
-    focused.clear()
-    control.queryComponent().grabFocus()
-    wait_for(lambda: control.name in focused, "the program's events")
+    end = time.time() + 30
+    while time.time() < end:
+        focused.clear()
+        other.queryComponent().grabFocus()
+        control.queryComponent().grabFocus()
+        if found_within(lambda: control.name in focused, 1):
+            return
+    print("FAIL: no events of the program's", file=sys.stderr)
+    sys.exit(1)
 
 
 def application(name):
@@ -210,7 +226,7 @@ def check_main_window(app, main, site):
     wait_for(described(["推荐：获取失败"] * 4), "a failed read on the buttons")
 
     # A switch with a typed version: the field is emptied, but what was written is told.
-    listen_to(app, find(main, "push button", "转换到体验服一区"))
+    listen_to(find(main, "push button", "转换到体验服一区"), find(main, "push button", "转换到体验服二区"))
     field.queryEditableText().setTextContents("1.0.331.602")
     press(main, "push button", "转换到体验服一区")
     close_box(app, "已成功转换到体验服一区")
