@@ -7,9 +7,11 @@
 fail() {
   echo "FAIL: $*" >&2
   echo "--- program's output:" >&2
-  cat "$work/zonvex.log" >&2 || true
+  cat "${work:-}/zonvex.log" >&2 2>/dev/null || true
   exit 1
 }
+# A step that ends the test outside a check (set -e) says which, with the program's output.
+trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
 
 # end_to_end_cleanup: ends the program and the test's pages server (SAMPLE_SERVER), and
 # removes `work`.

@@ -31,7 +31,7 @@ chmod +x "$work/bin/xdg-open"
 
 download_window="【Vorlan】穿越火线体验服客户端完整版下载地址"
 at() { click_in "$1" $(($2 + inset_x)) $(($3 + inset_y)); }
-no_box_comes() { [ -z "$(timeout 2 xdotool search --sync --onlyvisible --name '^信息：$' 2>/dev/null || true)" ]; }
+no_box_comes() { ! shown '^信息：$' 2 >/dev/null; }
 launches() { wc -l < "$install/launcher.log" 2>/dev/null || echo 0; }
 
 env PATH="$work/bin:$PATH" "${run[@]}" >"$work/zonvex.log" 2>&1 &

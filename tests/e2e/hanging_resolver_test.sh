@@ -36,7 +36,7 @@ start_program() {
 
 # 1. The announcement's read ends by its deadline, not when the lookup gives up (20 s).
 start_program
-timeout 20 xdotool search --sync --onlyvisible --name '^信息：$' >/dev/null 2>&1 ||
+shown '^信息：$' >/dev/null ||
   fail "no announcement within 20 s"
 took=$(( $(now_ms) - opened ))
 echo "the announcement's read ended after ${took} ms; lookups that hung: $(sort -u "$work/lookups.log" 2>/dev/null | tr '\n' ' ')"

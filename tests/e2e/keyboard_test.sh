@@ -56,7 +56,6 @@ keys() {
   done
   sleep 0.3
 }
-gone() { for _ in $(seq 100); do [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0; sleep 0.1; done; return 1; }
 
 window_named "$start_title" >/dev/null || fail "StartWindow did not open"
 sleep 1
@@ -66,7 +65,7 @@ keys "$start_title" shift+Tab Return
 window_named "$download_title" >/dev/null || fail "Shift+Tab and Enter from the folder field did not open the download window"
 # Esc closes the download window, as it closes a dialog.
 keys "$download_title" Escape
-gone "$download_title" || fail "Esc did not close the download window"
+gone "^$download_title\$" || fail "Esc did not close the download window"
 
 # Esc leaves StartWindow open (the keys after it go there). Tab from the folder field:
 # 请选择CF安装目录, then the first 搜索CF客户端地址, which Enter follows: the registry
@@ -80,12 +79,12 @@ until_recommendations || fail "MainWindow's timer did not read the versions page
 # box closes with Esc.
 keys "$main_title" Escape Tab Return
 [ -z "${KEYBOARD_TEST_SHOTS:-}" ] || screen "$KEYBOARD_TEST_SHOTS/main.png"
-box="$(timeout 20 xdotool search --sync --onlyvisible --name '^信息：$' | head -1 || true)"
+box="$(shown '^信息：$' || true)"
 [ -n "$box" ] || fail "no auto-fill message"
 sleep 0.3
 xdotool windowfocus --sync "$box" key Escape
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^信息：$' 2>/dev/null | grep -qx "$box" || break; sleep 0.1; done
-xdotool search --onlyvisible --name '^信息：$' 2>/dev/null | grep -qx "$box" && fail "Esc did not close the message box"
+for _ in $(seq 100); do shown_now '^信息：$' | grep -qx "$box" || break; sleep 0.1; done
+shown_now '^信息：$' | grep -qx "$box" && fail "Esc did not close the message box"
 sleep 0.3
 dismiss || fail "no success message for zone 1"
 expect_profile 1 1.0.331.601
@@ -106,7 +105,7 @@ if [ "$system" = linux ]; then
 fi
 # With Tab, Enter, Space and Esc alone the player leaves the download window.
 keys "$download_title" Escape
-gone "$download_title" || fail "Esc did not close the download window opened from MainWindow"
+gone "^$download_title\$" || fail "Esc did not close the download window opened from MainWindow"
 window_named "$main_title" >/dev/null || fail "MainWindow went with the download window"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "PASS: $system: the folder field, the links and the buttons reached and pressed with the keyboard alone, Esc closing the download window"

@@ -33,7 +33,7 @@ grep -q listening "$work/silent.log" || fail "nothing listens on 127.0.0.1:$port
 open_main_window
 
 # The bulletin page's read waits out its time-out: no announcement meanwhile.
-if timeout 3 xdotool search --sync --onlyvisible --name '^信息：$' >/dev/null 2>&1; then
+if shown '^信息：$' 3 >/dev/null; then
   fail "the announcement came before its read ended"
 fi
 dismiss || fail "no announcement once the read had ended"
