@@ -32,11 +32,14 @@ shown() {
   done
 }
 
-# gone PATTERN: waits (10 s) until no visible window's title matches PATTERN.
+# gone PATTERN [ID]: waits (10 s) until no visible window's title matches PATTERN (with ID:
+# until that window is no longer among them).
 gone() {
   local now
   for _ in $(seq 100); do
-    if now="$(shown_now "$1")" && [ -z "$now" ]; then return 0; fi
+    if now="$(shown_now "$1")"; then
+      if [ -n "${2:-}" ]; then grep -qx "$2" <<<"$now" || return 0; else [ -n "$now" ] || return 0; fi
+    fi
     sleep 0.1
   done
   return 1
@@ -54,10 +57,7 @@ dismiss() {
   if [ -n "${1:-}" ]; then import -window "$box" "$1"; fi
   xdotool windowfocus --sync "$box" key Return
   # Wait until the box has gone (Wine takes a moment), so a next box is not this one.
-  for _ in $(seq 100); do
-    shown_now '^信息：$' | grep -qx "$box" || break
-    sleep 0.1
-  done
+  gone '^信息：$' "$box" || true
   sleep 0.3
 }
 

@@ -83,8 +83,7 @@ box="$(shown '^信息：$' || true)"
 [ -n "$box" ] || fail "no auto-fill message"
 sleep 0.3
 xdotool windowfocus --sync "$box" key Escape
-for _ in $(seq 100); do shown_now '^信息：$' | grep -qx "$box" || break; sleep 0.1; done
-shown_now '^信息：$' | grep -qx "$box" && fail "Esc did not close the message box"
+gone '^信息：$' "$box" || fail "Esc did not close the message box"
 sleep 0.3
 dismiss || fail "no success message for zone 1"
 expect_profile 1 1.0.331.601
