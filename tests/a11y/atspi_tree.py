@@ -86,9 +86,9 @@ def wait_for(find, what, seconds=20):
 
 
 # What the program told through notifications ("showing", as Orca presents them), and the
-# controls it said took the focus.
+# controls whose text it said changed.
 announced = []
-focused = []
+changed = []
 
 
 def on_event(event):
@@ -96,25 +96,28 @@ def on_event(event):
         if event.type == "object:state-changed:showing" and event.detail1 == 1 and \
                 event.source.getRoleName() == "notification":
             announced.append(event.source.name)
-        if event.type == "object:state-changed:focused" and event.detail1 == 1:
-            focused.append(event.source.name)
+        if event.type.startswith("object:text-changed"):
+            changed.append(event.source.name)
     except Exception as e:
         print("event unread:", e, file=sys.stderr)
 
 
-def listen_to(control, other):
-    """Listens to the program's events: once it has sent one (the control taking the focus),
-    it knows the listener. It learns of a listener through the registry, later than the
-    listener is registered on a busy machine, and sends nothing for a focus that moved before:
-    the focus goes to `other` and back until the control's event comes."""
-    for kind in ("object:state-changed:showing", "object:state-changed:focused"):
+def listen_to(field):
+    """Listens to the program's events: once it has sent one (the field's text changing), it
+    knows the listener. It learns of a listener through the registry, later than the listener
+    is registered on a busy machine, and sends nothing for what changed before: the field's
+    text is changed until its event comes. (A text that changes is told whichever window is
+    active; a focus that moves is told only in the active window, and which one that is after
+    a message box, on a display without a window manager, is the X server's timing.)"""
+    for kind in ("object:state-changed:showing", "object:text-changed"):
         pyatspi.Registry.registerEventListener(on_event, kind)
+    text = field.queryEditableText()
     end = time.time() + 30
     while time.time() < end:
-        focused.clear()
-        other.queryComponent().grabFocus()
-        control.queryComponent().grabFocus()
-        if found_within(lambda: control.name in focused, 1):
+        changed.clear()
+        text.setTextContents("0")
+        text.setTextContents("")
+        if found_within(lambda: field.name in changed, 1):
             return
     print("FAIL: no events of the program's", file=sys.stderr)
     sys.exit(1)
@@ -226,7 +229,7 @@ def check_main_window(app, main, site):
     wait_for(described(["推荐：获取失败"] * 4), "a failed read on the buttons")
 
     # A switch with a typed version: the field is emptied, but what was written is told.
-    listen_to(find(main, "push button", "转换到体验服一区"), find(main, "push button", "转换到体验服二区"))
+    listen_to(field)
     field.queryEditableText().setTextContents("1.0.331.602")
     press(main, "push button", "转换到体验服一区")
     close_box(app, "已成功转换到体验服一区")
@@ -247,6 +250,8 @@ def main():
         fail(f"the message box's buttons are {[b.name for b in buttons]}")
     buttons[0].queryAction().doAction(0)
     main_window = check_window(app, "【Vorlan】Zonvex")
+    # The keyboard is in MainWindow after its announcement, not in the window before it.
+    wait_for(lambda: main_window.getState().contains(pyatspi.STATE_ACTIVE), "active MainWindow after its announcement")
     check_main_window(app, main_window, sys.argv[2])
     if failures:
         sys.exit(1)

@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -185,6 +186,11 @@ QtWindowSystem::QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher
       wakeTarget_(std::make_unique<QObject>()) {
     static const bool installed = (QAccessible::installFactory(&AccessibleFor), true);
     (void)installed;
+    // A window of ours that the player (or the window system, for open()) makes active.
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, wakeTarget_.get(), [this](QWindow* active) {
+        for (const auto& [window, open] : open_)
+            if (active && open.widget->windowHandle() == active) playersWindow_ = open.widget;
+    });
 }
 
 QtWindowSystem::~QtWindowSystem() {
@@ -268,6 +274,7 @@ void QtWindowSystem::open(Window window) {
         if (existing->isMinimized()) existing->showNormal();
         existing->raise();
         existing->activateWindow();
+        playersWindow_ = existing;
         return;
     }
     build(window);
@@ -277,6 +284,7 @@ void QtWindowSystem::open(Window window) {
         control(window, keyboard.front()->name)->setFocus(Qt::OtherFocusReason);
     top->show();
     top->activateWindow();
+    playersWindow_ = top;
     dispatch_(window, {}, Event::Created);
 }
 
@@ -348,7 +356,7 @@ void QtWindowSystem::runTimer(QtOpenWindow&, Timer& timer, int ms) { timer.timer
 void QtWindowSystem::stopTimer(QtOpenWindow&, Timer& timer) { timer.timer->stop(); }
 
 void QtWindowSystem::message(const Text& text) {
-    const QPointer<QWidget> active = QApplication::activeWindow();  // the window the player was in
+    const QPointer<QWidget> active = playersWindow_;
     QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -358,7 +366,7 @@ void QtWindowSystem::message(const Text& text) {
 }
 
 std::optional<bool> QtWindowSystem::ask(const Text& text) {
-    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> active = playersWindow_;
     QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);

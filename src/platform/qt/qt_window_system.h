@@ -2,6 +2,7 @@
 #pragma once
 // The window system on Qt 6 Widgets: windows are built from their layout tables and every
 // widget's objectName is its control name, so tests and tools can find it.
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -86,6 +87,10 @@ private:
     void destroyLater(QtOpenWindow&) override;
 
     QString lastFolder_;  // the folder last chosen, where browsing starts next time
+    // The window the player is in, or was last put in by open(): where the keyboard goes
+    // back to after a message box. Qt's active window lags behind an activation that the
+    // window system has not yet carried out, so it is not asked at the time of the box.
+    QPointer<QWidget> playersWindow_;
     // Finished background work is handed to the user-interface thread as a queued call on
     // this object, which the work is ended before. It is also the context of the windows'
     // `destroyed` connections, which go with it.

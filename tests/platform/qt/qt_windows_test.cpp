@@ -186,6 +186,23 @@ TEST(QtWindowsTest, TheFocusComesBackAfterAMessageBox) {
     EXPECT_EQ(QApplication::focusWidget(), link);
 }
 
+// A window just opened is where the keyboard is after a message box that came before the
+// window system had made it active (MainWindow's announcement, when detection is quick): not
+// the window the player was in before it opened.
+TEST(QtWindowsTest, AWindowJustOpenedHasTheKeyboardAfterAMessageBox) {
+    QtTestProgram t;
+    t.ui.open(Window::Start);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.ui.widget(Window::Start)));
+    t.ui.open(Window::Download);  // not active yet: the event loop has not run since
+    {
+        MessageDismisser dismisser;
+        t.ui.message("x");
+        ASSERT_EQ(dismisser.seen().size(), 1u);
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.ui.widget(Window::Download)));
+    EXPECT_EQ(QApplication::activeWindow(), t.ui.widget(Window::Download));
+}
+
 // What a screen reader is told of each control that does something: its role, a name, and
 // for the groups and the fields the hint beside them.
 TEST(QtWindowsTest, ScreenReadersHearEveryControlsNameAndRole) {
