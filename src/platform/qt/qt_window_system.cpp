@@ -355,28 +355,26 @@ void QtWindowSystem::runTimer(QtOpenWindow&, Timer& timer, int ms) { timer.timer
 
 void QtWindowSystem::stopTimer(QtOpenWindow&, Timer& timer) { timer.timer->stop(); }
 
-void QtWindowSystem::message(const Text& text) {
-    const QPointer<QWidget> active = playersWindow_;
-    QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    // Back to that window, its focus where it was, for the keyboard to go on there.
-    if (active && active->isVisible()) active->activateWindow();
-}
+void QtWindowSystem::message(const Text& text) { box(text, QMessageBox::Ok); }
 
 std::optional<bool> QtWindowSystem::ask(const Text& text) {
-    const QPointer<QWidget> active = playersWindow_;
-    QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setEscapeButton(QMessageBox::Cancel);  // closing the box answers nothing
-    const int answer = box.exec();
-    if (active && active->isVisible()) active->activateWindow();
+    // Cancel, the close button and Esc answer nothing.
+    const int answer = box(text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) return true;
     if (answer == QMessageBox::No) return false;
     return std::nullopt;
+}
+
+int QtWindowSystem::box(const Text& text, QMessageBox::StandardButtons buttons) {
+    const QPointer<QWidget> back = playersWindow_;
+    QMessageBox box(QMessageBox::NoIcon, ToQString(kMessageBoxTitle), ToQString(ShortenedForMessageBox(text)), buttons);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (buttons.testFlag(QMessageBox::Cancel)) box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    // Back to the player's window, its focus where it was, for the keyboard to go on there.
+    if (back && back->isVisible()) back->activateWindow();
+    return answer;
 }
 
 std::optional<Text> QtWindowSystem::browseFolder(const Text& prompt) {

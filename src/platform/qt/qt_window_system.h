@@ -2,6 +2,7 @@
 #pragma once
 // The window system on Qt 6 Widgets: windows are built from their layout tables and every
 // widget's objectName is its control name, so tests and tools can find it.
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 
@@ -82,6 +83,9 @@ private:
     std::function<void(Event)> raiser(Window, std::string_view control);
     QWidget* control(Window, std::string_view name) const;
     void windowDestroyed(Window, QWidget*);
+    // Shows a message box over every window of the program and returns the button pressed;
+    // the keyboard goes back to the player's window afterwards.
+    int box(const Text&, QMessageBox::StandardButtons);
     void runTimer(QtOpenWindow&, Timer&, int ms) override;
     void stopTimer(QtOpenWindow&, Timer&) override;
     void destroyLater(QtOpenWindow&) override;
