@@ -10,8 +10,10 @@ fail() {
   cat "${work:-}/zonvex.log" >&2 2>/dev/null || true
   exit 1
 }
-# A step that ends the test outside a check (set -e) says which, with the program's output.
-trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
+# A step that ends the test outside a check (set -e) says which, with the program's output:
+# a step inside a function too (errtrace), told once, by the test's own shell.
+set -o errtrace
+trap '[ "$BASHPID" != "$$" ] || fail "line $LINENO: $BASH_COMMAND"' ERR
 
 # end_to_end_cleanup: ends the program and the test's pages server (SAMPLE_SERVER), and
 # removes `work`.
