@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Screen readers on Linux: the real program with Qt's accessibility on, on a private D-Bus
-# session with the AT-SPI registry, on an X display (run under xvfb-run); atspi_tree.py reads
+# session with the AT-SPI registry, on an X display (run under scripts/lib/x-display); atspi_tree.py reads
 # every window's tree as a screen reader does. A sample installation in a temporary Wine
 # prefix and the sample pages on 127.0.0.1 let MainWindow open.
 #   atspi_test.sh ZONVEX_LOCAL WRITE_PROFILE_TOOL SOURCE_ROOT PORT

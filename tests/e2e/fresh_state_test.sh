@@ -9,7 +9,7 @@
 # PROGRAM is the Linux program, or zonvex.exe, which runs under Wine from a folder of its own.
 # Either finds the sample installation in a Wine prefix the test makes (WRITE_PROFILE names
 # the tool that writes its files; QQLOGIN names the Windows launcher). Run it on an X display
-# of its own (xvfb-run).
+# of its own (scripts/lib/x-display).
 set -euo pipefail
 root="$1"
 port="$2"

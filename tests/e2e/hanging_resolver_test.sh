@@ -10,7 +10,7 @@
 # own (Wine looks names up with the system's getaddrinfo, so the preloaded one reaches it).
 # Either finds the sample installation in a Wine prefix the test makes (WRITE_PROFILE names
 # the tool that writes its files); the test sets HOME. Run it on an X display of its own
-# (xvfb-run).
+# (scripts/lib/x-display).
 set -euo pipefail
 close_window="$1"
 root="$2"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end with the keyboard alone: the real program on an X display (run under
-# xvfb-run), a sample installation, the sample pages on 127.0.0.1. Only keys move the focus
+# scripts/lib/x-display), a sample installation, the sample pages on 127.0.0.1. Only keys move the focus
 # and press; message boxes and the download window are closed with Enter or Esc.
 #   keyboard_test.sh linux ZONVEX_LOCAL WRITE_PROFILE_TOOL SOURCE_ROOT PORT
 #   keyboard_test.sh windows ZONVEX_EXE WRITE_PROFILE_TOOL SOURCE_ROOT PORT QQLOGIN_EXE

@@ -8,7 +8,7 @@
 # PROGRAM is the Linux program, or zonvex.exe, which runs under Wine from a folder of its
 # own. Either finds the sample installation in a Wine prefix the test makes (WRITE_PROFILE
 # names the tool that writes its files); the test sets HOME and serves nothing but silence
-# on PORT. Run it on an X display of its own (xvfb-run).
+# on PORT. Run it on an X display of its own (scripts/lib/x-display).
 set -euo pipefail
 close_window="$1"
 root="$2"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# End to end: the real program on an X display (run under xvfb-run), a sample installation in
+# End to end: the real program on an X display (run under scripts/lib/x-display), a sample installation in
 # a temporary Wine prefix, the sample pages served on 127.0.0.1. Drives it as a user would,
 # then checks the installation's files byte for byte and that the launcher was started.
 #   switch_test.sh ZONVEX_LOCAL WRITE_PROFILE_TOOL SOURCE_ROOT PORT

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# End to end on Windows: the real zonvex.exe under Wine on an X display (run under xvfb-run),
+# End to end on Windows: the real zonvex.exe under Wine on an X display (run under scripts/lib/x-display),
 # a sample installation in a Wine prefix of its own, the sample pages served on 127.0.0.1.
 # Drives it as a user would, then checks the installation's files byte for byte, that the
 # launcher was started, and that the skin library was written beside the program, hidden.

@@ -6,7 +6,7 @@
 # manager's pre-launch script would (no terminal, output thrown away) and logs the switch;
 # as an ordinary user it passes over another user's prefix on a shared disk, keeps its log
 # private and escapes control characters; zonvex answers --version and --help without a
-# display; and zonvex shows its first window on an X display (run under xvfb-run with -ac),
+# display; and zonvex shows its first window on an X display (run under scripts/lib/x-display),
 # with the program's icon and the class its menu entry names, for a user who cannot write to
 # the programs' folder, its skin library loaded from memory.
 #   package_test.sh BUILD_DIR SOURCE_ROOT WRITE_PROFILE_TOOL

@@ -5,7 +5,7 @@
 # tools read it), one version and one project address everywhere, zonvex.exe's hardening and
 # version resource, the package's dependencies and licence fields with lintian and
 # appstreamcli, and zonvex.exe from the zip started under Wine until StartWindow shows (run
-# on an X display, e.g. under xvfb-run). WINDOWS_BUILD, the release's Windows build tree,
+# on an X display, e.g. under scripts/lib/x-display). WINDOWS_BUILD, the release's Windows build tree,
 # shows how its sources were compiled.
 #   release_check.sh DIST_DIR SOURCE_ROOT [WINDOWS_BUILD]
 set -euo pipefail

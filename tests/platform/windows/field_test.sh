@@ -6,7 +6,7 @@
 # 32-bit skin library an older version left there and a winhttp.dll that Wine is told to
 # prefer; the third a foreign 64-bit SkinH_EL.dll with the entry point, as a Downloads
 # folder may hold one, which must not be loaded; the fourth the program's own library, which
-# is. Run under xvfb-run.
+# is. Run under scripts/lib/x-display.
 #   field_test.sh PROBE_EXE OLD_LIBRARY_32 STAND_IN_WINHTTP FOREIGN_LIBRARY_64 SOURCE_ROOT PORT
 set -euo pipefail
 probe="$1"
