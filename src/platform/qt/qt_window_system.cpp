@@ -180,14 +180,20 @@ int Application::run() { return QApplication::exec(); }
 QtWindowSystem::QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher dispatch)
     : WindowBookkeeping(layouts, std::move(dispatch),
                         [this] {
-                            QMetaObject::invokeMethod(wakeTarget_.get(), [this] { deliverWork(); },
-                                                      Qt::QueuedConnection);
+                            // Called by name, the queued call is made and run by Qt alone:
+                            // what a worker hands over reaches the window thread only through
+                            // the work's own lock. (A functor posted from the worker would be
+                            // read here behind Qt's lock, which ThreadSanitizer cannot see.)
+                            QMetaObject::invokeMethod(wakeTimer_.get(), "start", Qt::QueuedConnection);
                         }),
-      wakeTarget_(std::make_unique<QObject>()) {
+      wakeTimer_(std::make_unique<QTimer>()) {
+    wakeTimer_->setSingleShot(true);
+    wakeTimer_->setInterval(0);
+    QObject::connect(wakeTimer_.get(), &QTimer::timeout, wakeTimer_.get(), [this] { deliverWork(); });
     static const bool installed = (QAccessible::installFactory(&AccessibleFor), true);
     (void)installed;
     // A window of ours that the player (or the window system, for open()) makes active.
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, wakeTarget_.get(), [this](QWindow* active) {
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, wakeTimer_.get(), [this](QWindow* active) {
         for (const auto& [window, open] : open_)
             if (active && open.widget->windowHandle() == active) playersWindow_ = open.widget;
     });
@@ -199,7 +205,7 @@ QtWindowSystem::~QtWindowSystem() {
         // Only our own connection: Qt's accessibility cache listens for the same signal and
         // must still drop the widget's interface, or a later widget at the same address
         // would be handed a dead one.
-        QObject::disconnect(open.widget, &QObject::destroyed, wakeTarget_.get(), nullptr);
+        QObject::disconnect(open.widget, &QObject::destroyed, wakeTimer_.get(), nullptr);
         delete open.widget;
     }
 }
@@ -241,7 +247,7 @@ QtOpenWindow& QtWindowSystem::makeWindow(Window window) {
     open.widget = top;
     // Within the window system's life only: a window that goes after it (a closed one whose
     // deletion was still pending) reports to nobody.
-    QObject::connect(top, &QObject::destroyed, wakeTarget_.get(), [this, window, top] { windowDestroyed(window, top); });
+    QObject::connect(top, &QObject::destroyed, wakeTimer_.get(), [this, window, top] { windowDestroyed(window, top); });
     return open;
 }
 

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -95,10 +96,11 @@ private:
     // back to after a message box. Qt's active window lags behind an activation that the
     // window system has not yet carried out, so it is not asked at the time of the box.
     QPointer<QWidget> playersWindow_;
-    // Finished background work is handed to the user-interface thread as a queued call on
-    // this object, which the work is ended before. It is also the context of the windows'
+    // Finished background work is handed to the user-interface thread by this timer: a
+    // worker starts it with a queued call, and its timeout delivers every work finished by
+    // then. The work is ended before it goes. It is also the context of the windows'
     // `destroyed` connections, which go with it.
-    std::unique_ptr<QObject> wakeTarget_;
+    std::unique_ptr<QTimer> wakeTimer_;
 };
 
 }  // namespace zonvex::qt
