@@ -194,8 +194,9 @@ QtWindowSystem::QtWindowSystem(std::span<const WindowLayout> layouts, Dispatcher
     (void)installed;
     // A window of ours that the player (or the window system, for open()) makes active.
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, wakeTimer_.get(), [this](QWindow* active) {
+        if (!active) return;
         for (const auto& [window, open] : open_)
-            if (active && open.widget->windowHandle() == active) playersWindow_ = open.widget;
+            if (open.widget->windowHandle() == active) playersWindow_ = open.widget;
     });
 }
 

@@ -99,7 +99,7 @@ private:
     // Finished background work is handed to the user-interface thread by this timer: a
     // worker starts it with a queued call, and its timeout delivers every work finished by
     // then. The work is ended before it goes. It is also the context of the windows'
-    // `destroyed` connections, which go with it.
+    // `destroyed` connections and of the one that follows the active window, which go with it.
     std::unique_ptr<QTimer> wakeTimer_;
 };
 
